@@ -1,0 +1,12 @@
+#pragma once
+// Reads a whole file into memory; the error is the file system's, without any format prefix.
+#include <string>
+
+#include "common/error.h"
+
+namespace lexivor {
+
+// Errors read "open PATH: TEXT" or "read PATH: TEXT", TEXT being the platform's errno text.
+velvane::Result<std::string> ReadWholeFile(const std::string& path);
+
+}  // namespace lexivor
