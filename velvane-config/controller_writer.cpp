@@ -1,0 +1,158 @@
+#include "velvane-config/controller_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/controller_config.h"
+#include "common/log.h"
+#include "common/path.h"
+#include "velvane-config/launcher.h"
+
+namespace velvane {
+
+namespace {
+
+constexpr std::string_view kBlank = "get zero value.";
+
+std::string sysError(std::string_view op, const std::string& path, int err) {
+  return std::string(op) + " " + path + ": " + ErrnoText(err);
+}
+
+// mkdir -p: every prefix of the path is created in turn; one that exists is fine, and other
+// failures are left for the later writes to meet.
+void makeDirs(const std::string& dir) {
+  for (size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0777);
+  }
+}
+
+bool writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+ssize_t readSome(int fd, char* buf, size_t n) {
+  for (;;) {
+    ssize_t r = read(fd, buf, n);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+Result<void> copyBytes(int src, int dst, const std::string& source,
+                       const std::string& destination) {
+  struct stat s {};
+  struct stat d {};
+  // Onto itself: truncating first would destroy the very bytes to copy.
+  if (fstat(src, &s) == 0 && fstat(dst, &d) == 0 && s.st_dev == d.st_dev && s.st_ino == d.st_ino)
+    return {};
+  char buf[64 * 1024];
+  ssize_t n = readSome(src, buf, sizeof buf);
+  // The old icon is only given up once the new one can be read.
+  if (n < 0) return Fail(sysError("read", source, errno));
+  if (ftruncate(dst, 0) != 0) return Fail(sysError("truncate", destination, errno));
+  while (n > 0) {
+    if (!writeAll(dst, buf, static_cast<size_t>(n)))
+      return Fail(sysError("write", destination, errno));
+    n = readSome(src, buf, sizeof buf);
+    if (n < 0) return Fail(sysError("read", source, errno));
+  }
+  return {};
+}
+
+Result<void> writeUnlogged(const controllerTexts& texts, const Result<std::string>& ownPath) {
+  const std::string name(trimSpaces(texts.name));
+  if (isBlank(name)) return Fail(std::string(kBlank));
+
+  auto controllerPath = getControllerPath(ownPath);
+  if (!controllerPath) return Fail(controllerPath.error().text);
+  const std::string commandLine = makeBinPath(*controllerPath, name);
+
+  auto dir = getCfgDir(name);
+  if (!dir) return Fail(dir.error().text);
+
+  const std::string runDestination = JoinPath({*dir, "run.png"});
+  if (isBlank(texts.runIcon)) return Fail(std::string(kBlank));
+  (void)copyFile(texts.runIcon, runDestination, 0644);
+
+  const std::string stopDestination = JoinPath({*dir, "stop.png"});
+  if (isBlank(texts.stopIcon)) return Fail(std::string(kBlank));
+  (void)copyFile(texts.stopIcon, stopDestination, 0644);
+
+  if (isBlank(texts.exec)) return Fail(std::string(kBlank));
+  const std::string bytes =
+      EncodeCfg(myCfg{.Exec = texts.exec, .Args = texts.args, .Envs = texts.envs, .Wd = texts.wd});
+
+  const std::string cfgPath = JoinPath({*dir, "app.json"});
+  int fd = open(cfgPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail(sysError("open", cfgPath, errno));
+  // A failed write is not a refusal: the dialog closes as after any completed write.
+  (void)writeAll(fd, bytes.data(), bytes.size());
+  (void)makeLauncher(name, commandLine, runDestination);
+  close(fd);
+  return {};
+}
+
+}  // namespace
+
+bool isBlank(std::string_view text) {
+  size_t b = text.find_first_not_of(" /");
+  return b == std::string_view::npos;
+}
+
+std::string_view trimSpaces(std::string_view text) {
+  size_t b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = text.find_last_not_of(' ');
+  return text.substr(b, e - b + 1);
+}
+
+Result<std::string> getCfgDir(std::string_view name) {
+  auto home = HomeDir();
+  if (!home) return Fail(home.error().text);
+  std::string dir = JoinPath({*home, "config", name});
+  makeDirs(dir);
+  return dir;
+}
+
+Result<std::string> getControllerPath(const Result<std::string>& ownPath) {
+  if (!ownPath) return Fail(ownPath.error().text);
+  return JoinPath({DirName(*ownPath), "velvane-qt"});
+}
+
+Result<void> copyFile(const std::string& source, const std::string& destination, mode_t mode) {
+  int dst = open(destination.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+  if (dst < 0) return Fail(sysError("open", destination, errno));
+  int src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (src < 0) {
+    Error err{sysError("open", source, errno)};
+    close(dst);
+    return unexpected<Error>(err);
+  }
+  Result<void> copied = copyBytes(src, dst, source, destination);
+  close(src);
+  close(dst);
+  return copied;
+}
+
+Result<void> writeController(const controllerTexts& texts) {
+  return writeController(texts, OwnProgramPath());
+}
+
+Result<void> writeController(const controllerTexts& texts, const Result<std::string>& ownPath) {
+  Result<void> written = writeUnlogged(texts, ownPath);
+  if (!written) LogLine(written.error().text);
+  return written;
+}
+
+}  // namespace velvane
