@@ -1,0 +1,71 @@
+#include "gettext/header.h"
+
+#include <iterator>
+
+#include "gettext/mo/mo.h"
+#include "gettext/po/po.h"
+#include "gettext/unicode.h"
+
+namespace lexivor {
+namespace {
+
+struct KnownKey {
+  std::string_view upper;  // the key after simple upper-casing
+  std::string HeaderFields::*field;
+};
+
+constexpr KnownKey kKnownKeys[] = {
+    {"PROJECT-ID-VERSION", &HeaderFields::ProjectIdVersion},
+    {"REPORT-MSGID-BUGS-TO", &HeaderFields::ReportMsgidBugsTo},
+    {"POT-CREATION-DATE", &HeaderFields::POTCreationDate},
+    {"PO-REVISION-DATE", &HeaderFields::PORevisionDate},
+    {"LAST-TRANSLATOR", &HeaderFields::LastTranslator},
+    {"LANGUAGE-TEAM", &HeaderFields::LanguageTeam},
+    {"LANGUAGE", &HeaderFields::Language},
+    {"MIME-VERSION", &HeaderFields::MimeVersion},
+    {"CONTENT-TYPE", &HeaderFields::ContentType},
+    {"CONTENT-TRANSFER-ENCODING", &HeaderFields::ContentTransferEncoding},
+    {"PLURAL-FORMS", &HeaderFields::PluralForms},
+    {"X-GENERATOR", &HeaderFields::XGenerator},
+};
+
+void ParseLine(HeaderFields& h, std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string_view key = TrimSpace(line.substr(0, colon));
+  const std::string_view value = TrimSpace(line.substr(colon + 1));
+  // Upper-casing can turn non-ASCII letters into ASCII ones (dotless i, long s), so every key is
+  // mapped, not only ASCII ones.
+  const std::string upper = ToUpperSimple(key);
+  for (const KnownKey& k : kKnownKeys) {
+    if (upper == k.upper) {
+      h.*k.field = value;
+      return;
+    }
+  }
+  h.UnknowFields.insert_or_assign(std::string(key), std::string(value));
+}
+
+}  // namespace
+
+void ParseHeaderText(HeaderFields& h, std::string_view msgstr) {
+  while (true) {
+    const auto nl = msgstr.find('\n');
+    ParseLine(h, msgstr.substr(0, nl));
+    if (nl == std::string_view::npos) break;
+    msgstr.remove_prefix(nl + 1);
+  }
+}
+
+void mo::Header::fromMessage(const Message& msg) {
+  if (!msg.MsgId.empty() || msg.MsgStr.empty()) return;
+  ParseHeaderText(*this, msg.MsgStr);
+}
+
+void po::Header::parseHeader(const Message& msg) {
+  if (!msg.MsgId.empty() || msg.MsgStr.empty()) return;
+  ParseHeaderText(*this, msg.MsgStr);
+  static_cast<Comment&>(*this) = static_cast<const Comment&>(msg);
+}
+
+}  // namespace lexivor

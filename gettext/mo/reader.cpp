@@ -1,0 +1,181 @@
+#include "gettext/mo/reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "gettext/read_file.h"
+
+namespace lexivor::mo {
+namespace {
+
+using velvane::Fail;
+using velvane::Result;
+
+constexpr std::uint32_t kMagicLittle = 0x950412de;
+constexpr std::uint32_t kMagicBig = 0xde120495;
+constexpr std::size_t kFixedSize = 28;
+
+// The strings of one catalogue, added up, may be at most this many times the size of the data.
+// Real catalogues stay below 1 (every string is stored once); the bound keeps entries that all
+// point at one long stretch of the data from multiplying the memory a small file can claim.
+constexpr std::uint64_t kStringBudgetFactor = 8;
+
+velvane::unexpected<velvane::Error> FormatError(std::string_view cause) {
+  return Fail("gettext: " + std::string(cause));
+}
+
+class Bytes {
+ public:
+  Bytes(std::string_view data, bool big) : data_(data), big_(big) {}
+
+  std::uint32_t U32(std::size_t pos) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos);
+    if (big_)
+      return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+             p[3];
+    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+  }
+  std::uint16_t U16(std::size_t pos) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(data_.data() + pos);
+    return static_cast<std::uint16_t>(big_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
+  }
+
+ private:
+  std::string_view data_;
+  bool big_;
+};
+
+// A table of n entries of two 4-byte values at `offset` is read value by value; gives the cause of
+// the first read that cannot be made whole, or none when the table fits in the data.
+std::optional<std::string_view> TableError(std::size_t size, std::uint64_t offset,
+                                           std::uint64_t n) {
+  if (n == 0) return std::nullopt;
+  if (offset >= size) return "EOF";
+  const std::uint64_t avail = size - offset;
+  if (avail >= n * 8) return std::nullopt;
+  // The failing read is the one after the avail / 4 whole values; what is left for it decides.
+  return avail % 4 == 0 ? "EOF" : "unexpected EOF";
+}
+
+// Reads `len` bytes at `pos`. Bytes past the end of the data read as zero bytes, built in
+// `scratch`; otherwise the result points into the data. Gives the cause on failure.
+struct StringReader {
+  std::string_view data;
+  std::uint64_t budget;
+
+  std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, std::string& scratch,
+                                       std::string_view& out) {
+    if (pos >= data.size()) return "EOF";
+    if (len < 0 || static_cast<std::uint64_t>(len) > data.size()) return "invalid string length";
+    const auto n = static_cast<std::uint64_t>(len);
+    if (n > budget) return "strings too long for the data";
+    budget -= n;
+    const std::size_t have = data.size() - pos;
+    if (n <= have) {
+      out = data.substr(pos, n);
+    } else {
+      scratch.assign(data.substr(pos));
+      scratch.resize(n, '\0');
+      out = scratch;
+    }
+    return std::nullopt;
+  }
+};
+
+void SplitEntry(std::string_view id, std::string_view str, Message& msg) {
+  if (const auto eot = id.find('\x04'); eot != std::string_view::npos) {
+    msg.MsgContext = id.substr(0, eot);
+    id.remove_prefix(eot + 1);
+  }
+  const auto nul = id.find('\0');
+  if (nul == std::string_view::npos) {
+    msg.MsgId = id;
+    msg.MsgStr = str;
+    return;
+  }
+  msg.MsgId = id.substr(0, nul);
+  msg.MsgIdPlural = id.substr(nul + 1);
+  std::size_t forms = 1;
+  for (char c : str) forms += c == '\0';
+  msg.MsgStrPlural.reserve(forms);
+  while (true) {
+    const auto z = str.find('\0');
+    msg.MsgStrPlural.emplace_back(str.substr(0, z));
+    if (z == std::string_view::npos) break;
+    str.remove_prefix(z + 1);
+  }
+}
+
+}  // namespace
+
+Result<File> LoadData(std::string_view data) {
+  const std::size_t size = data.size();
+  if (size == 0) return FormatError("EOF");
+  if (size < 4) return FormatError("unexpected EOF");
+
+  File f;
+  f.MagicNumber = Bytes(data, false).U32(0);
+  bool big;
+  if (f.MagicNumber == kMagicLittle) {
+    big = false;
+  } else if (f.MagicNumber == kMagicBig) {
+    big = true;
+  } else {
+    return FormatError("invalid magic number");
+  }
+  if (size == 4) return FormatError("EOF");
+  if (size < kFixedSize) return FormatError("unexpected EOF");
+
+  const Bytes in(data, big);
+  f.MajorVersion = in.U16(4);
+  f.MinorVersion = in.U16(6);
+  f.MsgIdCount = in.U32(8);
+  f.MsgIdOffset = in.U32(12);
+  f.MsgStrOffset = in.U32(16);
+  f.HashSize = in.U32(20);
+  f.HashOffset = in.U32(24);
+  if (f.MajorVersion > 1 || f.MinorVersion > 1) return FormatError("invalid version number");
+
+  const std::uint64_t n = f.MsgIdCount;
+  if (auto err = TableError(size, f.MsgIdOffset, n)) return FormatError(*err);
+  if (auto err = TableError(size, f.MsgStrOffset, n)) return FormatError(*err);
+
+  // Both tables lie inside the data, so n is bounded by the data's size from here on.
+  f.Messages.reserve(n);
+  StringReader strings{data, kStringBudgetFactor * size};
+  std::string idScratch;
+  std::string strScratch;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::size_t idEntry = f.MsgIdOffset + 8 * i;
+    const std::size_t strEntry = f.MsgStrOffset + 8 * i;
+    const std::uint32_t idLen = in.U32(idEntry);
+    const std::uint32_t idPos = in.U32(idEntry + 4);
+    const auto strLen = static_cast<std::int32_t>(in.U32(strEntry));
+    const auto strPos = static_cast<std::int32_t>(in.U32(strEntry + 4));
+
+    std::string_view id;
+    if (auto err = strings.Read(idPos, idLen, idScratch, id)) return FormatError(*err);
+    if (strPos < 0) return FormatError("negative translation offset");
+    std::string_view str;
+    if (auto err = strings.Read(static_cast<std::uint64_t>(strPos), strLen, strScratch, str))
+      return FormatError(*err);
+
+    if (idLen == 0) {
+      Message header;
+      header.MsgStr = str;
+      f.MimeHeader.fromMessage(header);
+      continue;
+    }
+    SplitEntry(id, str, f.Messages.emplace_back());
+  }
+  return f;
+}
+
+Result<File> Load(const std::string& path) {
+  auto data = ReadWholeFile(path);
+  if (!data) return velvane::unexpected<velvane::Error>(std::move(data.error()));
+  return LoadData(*data);
+}
+
+}  // namespace lexivor::mo
