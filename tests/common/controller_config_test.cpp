@@ -146,6 +146,7 @@ TEST(DecodeCfg, AcceptsAndTakesFields) {
       {R"({"Exec":"\ud800\ud800\udc00"})", {kFFFD + "\U00010000", "", "", ""}},
       {R"({"Exec":"\udc00\ud800"})", {kFFFD + kFFFD, "", "", ""}},
       {R"({"Exec":"\ud800\n"})", {kFFFD + "\n", "", "", ""}},
+      {R"({"Exec":"\ud800\ue000"})", {kFFFD + "\ue000", "", "", ""}},
       {R"({"Exec":"\uDBFF\uDFFF"})", {"\U0010FFFF", "", "", ""}},
       // Invalid UTF-8 inside strings: one U+FFFD per byte that begins no valid sequence.
       {"{\"Exec\":\"a\xff"
@@ -195,6 +196,7 @@ TEST(DecodeCfg, RefusesWithClearTexts) {
       {"{}\f", "invalid byte 0x0c after top-level value"},
       {"{\"Exec\":\"a\nb\"}", "invalid byte 0x0a in string literal"},
       {"{\"x\":\"\x01\"}", "invalid byte 0x01 in string literal"},
+      {"{\"x\":\"\x1f\"}", "invalid byte 0x1f in string literal"},
       {"{\"Ex\tec\":\"a\"}", "invalid byte 0x09 in string literal"},
       {R"({"Exec":"a")", eof},
       {R"({"Exec":"a)", eof},
