@@ -1,0 +1,71 @@
+#include "velvane-qt/board_feed.h"
+
+#include <QMetaObject>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace velvane {
+
+boardFeed::boardFeed(QAbstractScrollArea* view, QTextDocument* doc, const QTextCharFormat& format,
+                     QObject* parent)
+    : QObject(parent), view_(view), doc_(doc), format_(format) {}
+
+void boardFeed::Output(std::string text) {
+  QString chunk = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  std::unique_lock lock(mu_);
+  taken_.wait(lock, [&] { return shut_ || pending_.size() < kMaxPending; });
+  if (shut_) return;
+  pending_.append(chunk);
+  if (posted_) return;
+  posted_ = true;
+  lock.unlock();
+  QMetaObject::invokeMethod(
+      this, [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void boardFeed::drain() {
+  QString text;
+  {
+    std::lock_guard lock(mu_);
+    text.swap(pending_);
+    posted_ = false;
+  }
+  taken_.notify_all();
+  insert(std::move(text));
+}
+
+void boardFeed::Flush() { drain(); }
+
+void boardFeed::AppendLine(const QString& text) {
+  drain();
+  if (!doc_) return;
+  const bool lastLineEmpty = doc_->lastBlock().length() <= 1;
+  insert((lastLineEmpty ? QString() : QStringLiteral("\n")) + text + QLatin1Char('\n'));
+}
+
+void boardFeed::Shutdown() {
+  {
+    std::lock_guard lock(mu_);
+    shut_ = true;
+    pending_.clear();
+  }
+  taken_.notify_all();
+}
+
+void boardFeed::insert(QString text) {
+  if (text.isEmpty() || !doc_) return;
+  // A "\r\n" cut between two inserts is still one line end.
+  if (lastWasCr_ && text.front() == QLatin1Char('\n')) text.remove(0, 1);
+  lastWasCr_ = text.endsWith(QLatin1Char('\r'));
+  if (text.isEmpty()) return;
+
+  QScrollBar* bar = view_ ? view_->verticalScrollBar() : nullptr;
+  const bool atEnd = bar && bar->value() == bar->maximum();
+  QTextCursor cursor(doc_);
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text, format_);
+  if (atEnd) bar->setValue(bar->maximum());
+}
+
+}  // namespace velvane
