@@ -1,0 +1,43 @@
+#pragma once
+// A catalogue source that is a zip archive, held whole in memory for as long as it is bound.
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "gettext/source.h"
+
+namespace lexivor {
+
+// An archive entry is read in bounded pieces and refused past this size, whatever size the
+// archive declares for it, so that no archive (a compression bomb, a lying header) can exhaust
+// memory. Real catalogues are far smaller.
+inline constexpr std::size_t kMaxZipEntrySize = std::size_t{64} << 20;
+
+// The archive's root name: the part of name after its last "/" or "\", less one trailing ".zip"
+// (case counts: "locale.ZIP" stays whole).
+std::string archiveRootName(std::string_view name);
+
+// The locales of an archive, from its entry names in central-directory order: the element just
+// before the first "LC_MESSAGES" of a name, "/" and "\" both separating elements. Folder entries
+// count like files. None when data cannot be opened as a zip archive.
+std::optional<std::set<std::string>> lsZip(std::string_view data);
+
+class ZipSource final : public Source {
+ public:
+  // name: the bound path (or a name whose last element names the archive); data: the archive.
+  ZipSource(std::string name, std::string data);
+
+  const std::string& FsZipData() const { return data_; }
+
+  // Opens the archive anew and reads the first entry whose name equals the path byte for byte;
+  // "not found" when there is none. Damaged data and a wrong checksum give the reader's error.
+  velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
+                                                std::string_view ext) const override;
+
+ private:
+  std::string data_;
+};
+
+}  // namespace lexivor

@@ -1,0 +1,317 @@
+#include "gettext/source.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gettext/fs/dir_source.h"
+#include "gettext/fs/memory_source.h"
+#include "gettext/fs/zip_source.h"
+
+namespace lexivor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "lexivor-source-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs fn with standard error sent into a temporary file and returns what was written.
+template <class Fn>
+std::string CaptureStderr(Fn fn) {
+  TempDir dir;
+  std::string file = dir / "stderr";
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int saved = dup(STDERR_FILENO);
+  dup2(fd, STDERR_FILENO);
+  close(fd);
+  fn();
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  return ReadBytes(file);
+}
+
+struct Entry {
+  std::string name;
+  std::string bytes;  // a name ending in "/" is added as a folder
+};
+
+// Builds an archive with libzip, entries stored uncompressed unless deflate is asked for, so
+// that tests can find and damage an entry's bytes.
+std::string MakeZip(const std::vector<Entry>& entries, bool deflate = false) {
+  TempDir dir;
+  std::string file = dir / "a.zip";
+  int err = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  EXPECT_NE(za, nullptr);
+  for (const Entry& e : entries) {
+    if (e.name.ends_with("/")) {
+      EXPECT_GE(zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_RAW), 0) << e.name;
+      continue;
+    }
+    zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
+    zip_int64_t idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+    EXPECT_GE(idx, 0) << e.name;
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
+                             deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+  }
+  EXPECT_EQ(zip_close(za), 0);
+  return ReadBytes(file);
+}
+
+using Locales = std::set<std::string>;
+
+TEST(ArchiveRootName, LastElementLessOneZipSuffix) {
+  const struct {
+    const char* name;
+    const char* root;
+  } cases[] = {
+      {"/usr/share/app/locale.zip", "locale"},
+      {"a\\b\\messages.zip", "messages"},
+      {"a/b\\c.zip", "c"},
+      {"locale.ZIP", "locale.ZIP"},
+      {"locale", "locale"},
+      {"x.zip.zip", "x.zip"},
+      {"dir/", ""},
+      {".zip", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(archiveRootName(c.name), c.root);
+  }
+}
+
+TEST(DirSource, EveryDirectoryIsALocaleAndOnlyExistingFilesRead) {
+  TempDir root;
+  WriteFile(root / "de/LC_MESSAGES/config.mo", "de-bytes");
+  fs::create_directories(root / "fr");
+  WriteFile(root / "README", "not a locale");
+  fs::create_directory_symlink(root / "de", root / "link");  // a link to a directory is no locale
+
+  auto source = newFileSystem(root.path(), "");
+  EXPECT_EQ(source->FsName(), root.path());
+  EXPECT_EQ(source->FsRoot(), root.path());
+  EXPECT_EQ(source->LocaleMap(), (Locales{"de", "fr"}));
+
+  auto de = source->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_TRUE(de) << de.error().text;
+  EXPECT_EQ(*de, "de-bytes");
+  for (const char* ext : {".mo", ".po"}) {
+    auto fr = source->LoadMessagesFile("config", "fr", ext);
+    ASSERT_FALSE(fr);
+    EXPECT_EQ(fr.error().text, "open " + root.path() + "/fr/LC_MESSAGES/config" + ext +
+                                   ": No such file or directory");
+  }
+
+  // A bound path ending in "/" makes "//" inside the catalogue path, which reads all the same.
+  auto slash = newFileSystem(root.path() + "/", "");
+  auto again = slash->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_EQ(*again, "de-bytes");
+}
+
+TEST(DirSource, UnlistableDirectoryGivesNone) {
+  TempDir dir;
+  WriteFile(dir / "file", "");
+  EXPECT_EQ(lsDir(dir / "missing"), std::nullopt);
+  EXPECT_EQ(lsDir(dir / "file"), std::nullopt);
+  EXPECT_EQ(lsDir(dir.path()), Locales{});
+}
+
+TEST(ZipSource, ArchivesMadeByTheZipCommand) {
+  TempDir work;
+  WriteFile(work / "tree/locale/de/LC_MESSAGES/config.mo", "zipped-de");
+  WriteFile(work / "flat/de/LC_MESSAGES/config.mo", "zipped-de");
+  std::string cmd = "cd " + work.path() +
+                    "/tree && zip -qr ../locale.zip locale && cd ../flat && " +
+                    "zip -qr ../flat/locale.zip de";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+
+  // With the top folder named after the archive, the file is found.
+  auto top = newFileSystem(work / "locale.zip", "");
+  EXPECT_EQ(top->FsRoot(), "locale");
+  EXPECT_EQ(top->LocaleMap(), Locales{"de"});
+  auto de = top->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_TRUE(de) << de.error().text;
+  EXPECT_EQ(*de, "zipped-de");
+
+  // Without it, the locale is listed but its file is looked for under locale/ and not found.
+  auto flat = newFileSystem(work / "flat/locale.zip", "");
+  EXPECT_EQ(flat->LocaleMap(), Locales{"de"});
+  auto missing = flat->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "not found");
+}
+
+TEST(ZipSource, LocalesAndLookupsByEntryNames) {
+  const struct {
+    const char* label;
+    std::vector<Entry> entries;
+    Locales locales;
+    bool deFound;  // locale/de/LC_MESSAGES/config.mo is read
+  } cases[] = {
+      {"top folder", {{"locale/de/LC_MESSAGES/config.mo", "x"}}, {"de"}, true},
+      {"no top folder", {{"de/LC_MESSAGES/config.mo", "x"}}, {"de"}, false},
+      {"backslashes", {{"locale\\de\\LC_MESSAGES\\config.mo", "x"}}, {"de"}, false},
+      {"LC_MESSAGES alone", {{"LC_MESSAGES/config.mo", "x"}}, {}, false},
+      {"folder entry only", {{"locale/fr/LC_MESSAGES/", ""}}, {"fr"}, false},
+      {"deeper tree", {{"x/y/locale/pt_BR//LC_MESSAGES/other.po", "x"}}, {"pt_BR"}, false},
+      {"name runs on after the marker",
+       {{"locale/de/LC_MESSAGESx", "x"}, {"locale/de/LC_MESSAGES/config.mo", "x"}},
+       {"de"},
+       true},
+      {"no marker", {{"locale/de/config.mo", "x"}}, {}, false},
+      {"two locales",
+       {{"locale/de/LC_MESSAGES/config.mo", "x"}, {"locale/fr/LC_MESSAGES/config.po", "y"}},
+       {"de", "fr"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto source = newFileSystem("a/b/locale.zip", MakeZip(c.entries));
+    EXPECT_EQ(source->FsRoot(), "locale");
+    EXPECT_EQ(source->LocaleMap(), c.locales);
+    auto de = source->LoadMessagesFile("config", "de", ".mo");
+    EXPECT_EQ(de.has_value(), c.deFound);
+    EXPECT_EQ(de ? *de : de.error().text, c.deFound ? "x" : "not found");
+  }
+}
+
+TEST(ZipSource, BytesGivenWithAPathThatDoesNotExist) {
+  std::string log = CaptureStderr([] {
+    auto source = newFileSystem("/no/such/a/b/messages.zip",
+                                MakeZip({{"messages/de/LC_MESSAGES/config.po", "po"}}, true));
+    EXPECT_EQ(source->FsName(), "/no/such/a/b/messages.zip");
+    EXPECT_EQ(source->FsRoot(), "messages");
+    EXPECT_EQ(source->LocaleMap(), Locales{"de"});
+    auto po = source->LoadMessagesFile("config", "de", ".po");
+    ASSERT_TRUE(po) << po.error().text;
+    EXPECT_EQ(*po, "po");
+  });
+  EXPECT_EQ(log, "");  // the path is never looked at
+}
+
+TEST(ZipSource, DamagedArchives) {
+  const std::string content = "a catalogue that will be damaged";
+  const std::string good = MakeZip({{"locale/de/LC_MESSAGES/config.mo", content}});
+
+  // A wrong checksum: one stored byte changed.
+  std::string badCrc = good;
+  size_t at = badCrc.find(content);
+  ASSERT_NE(at, std::string::npos);
+  badCrc[at] ^= 0x20;
+  auto crc = newFileSystem("locale.zip", badCrc);
+  EXPECT_EQ(crc->LocaleMap(), Locales{"de"});
+  auto read = crc->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().text, "CRC error");
+
+  // A cut-off archive has no central directory: no locales, and reads fail with the reader's
+  // error rather than "not found".
+  std::string cut = good.substr(0, good.size() - 10);
+  auto damaged = newFileSystem("locale.zip", cut);
+  EXPECT_TRUE(damaged->LocaleMap().empty());
+  auto none = damaged->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().text, "Not a zip archive");
+
+  EXPECT_EQ(lsZip("plain text, no archive"), std::nullopt);
+}
+
+TEST(ZipSource, EntryLargerThanTheLimitIsRefused) {
+  // Sparse files of zeros, one byte over the limit and exactly at it, deflated by the zip command
+  // into an archive of a few hundred kilobytes.
+  TempDir work;
+  WriteFile(work / "locale/de/LC_MESSAGES/config.mo", "");
+  fs::resize_file(work / "locale/de/LC_MESSAGES/config.mo", kMaxZipEntrySize + 1);
+  WriteFile(work / "locale/fr/LC_MESSAGES/config.mo", "");
+  fs::resize_file(work / "locale/fr/LC_MESSAGES/config.mo", kMaxZipEntrySize);
+  std::string cmd = "cd " + work.path() + " && zip -qr locale.zip locale";
+  ASSERT_EQ(system(cmd.c_str()), 0);
+
+  auto source = newFileSystem(work / "locale.zip", "");
+  auto de = source->LoadMessagesFile("config", "de", ".mo");
+  ASSERT_FALSE(de);
+  EXPECT_EQ(de.error().text,
+            "read locale/de/LC_MESSAGES/config.mo: archive entry larger than 64 MiB");
+  auto fr = source->LoadMessagesFile("config", "fr", ".mo");
+  ASSERT_TRUE(fr) << fr.error().text;
+  EXPECT_EQ(fr->size(), kMaxZipEntrySize);
+}
+
+TEST(NewFileSystem, PathsThatCannotBeExaminedAreLoggedAndHoldNothing) {
+  TempDir dir;
+  const std::string missing = dir / "missing";
+  std::string log = CaptureStderr([&] {
+    auto source = newFileSystem(missing, "");
+    EXPECT_EQ(source->FsName(), missing);
+    EXPECT_TRUE(source->LocaleMap().empty());
+    EXPECT_FALSE(source->LoadMessagesFile("config", "de", ".mo"));
+  });
+  EXPECT_TRUE(log.ends_with(" lexivor: invalid domain, err = stat " + missing +
+                            ": No such file or directory\n"))
+      << log;
+  EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d [^\n]*\n)")))
+      << log;
+
+  // A file that stat calls regular but that cannot be read.
+  log = CaptureStderr([] { newFileSystem("/proc/self/mem", ""); });
+  EXPECT_TRUE(
+      log.ends_with("lexivor: invalid domain, err = read /proc/self/mem: Input/output error\n"))
+      << log;
+}
+
+TEST(NewFileSystem, RegularFileThatIsNoArchiveHoldsNoLocalesSilently) {
+  TempDir dir;
+  WriteFile(dir / "locale.zip", "this is not a zip archive");
+  std::string log = CaptureStderr([&] {
+    auto source = newFileSystem(dir / "locale.zip", "");
+    EXPECT_EQ(source->FsRoot(), "locale");
+    EXPECT_TRUE(source->LocaleMap().empty());
+  });
+  EXPECT_EQ(log, "");
+}
+
+TEST(MemorySource, BehavesLikeAnArchive) {
+  MemorySource source("mem", {{"mem/de/LC_MESSAGES/config.mo", std::string("mo")},
+                              {"mem/de/LC_MESSAGES/config.po", velvane::Fail("broken")},
+                              {"mem/fr/LC_MESSAGES/", std::string()}});
+  EXPECT_EQ(source.LocaleMap(), (Locales{"de", "fr"}));
+  EXPECT_EQ(source.LoadMessagesFile("config", "de", ".mo").value_or(""), "mo");
+  EXPECT_EQ(source.LoadMessagesFile("config", "de", ".po").error().text, "broken");
+  EXPECT_EQ(source.LoadMessagesFile("config", "fr", ".mo").error().text, "not found");
+}
+
+}  // namespace
+}  // namespace lexivor
