@@ -24,7 +24,8 @@ std::string EncodeCfg(const myCfg& cfg);
 
 // Writes app.json at path: opened read-write, created with mode 0666 (before the umask) or
 // truncated, the encoded bytes in one write, then closed. A failed open gives
-// "open PATH: <platform text>"; a failed or short write gives "write PATH: <platform text>".
+// "open PATH: <platform text>". A failed write (a short one is completed first) or close gives
+// "write PATH: ..." or "close PATH: ...", so a full disk never passes for a written file.
 Result<void> WriteCfgFile(const std::string& path, const myCfg& cfg);
 
 // Decodes a whole document. Refuses anything but exactly one JSON object (with only JSON
