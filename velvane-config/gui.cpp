@@ -96,9 +96,9 @@ void myApp::buildWindow() {
   cfgArgs = addRow(window, grid, 3, "Args:",
                    tr("Split arguments with SPACE, example:") + QStringLiteral("args1 arg2 ..."));
   grid->addWidget(cfgArgs, 3, 1, Qt::Alignment());
-  cfgEnvs = addRow(window, grid, 4, "Envs:",
-                   tr("Split enviroment with ';', example:") +
-                       QStringLiteral("Key1=Value1;Key2=Value2;..."));
+  cfgEnvs = addRow(
+      window, grid, 4, "Envs:",
+      tr("Split enviroment with ';', example:") + QStringLiteral("Key1=Value1;Key2=Value2;..."));
   grid->addWidget(cfgEnvs, 4, 1, Qt::Alignment());
   cfgWd = addRow(window, grid, 5, "Wd:", chooseHint);
   grid->addWidget(cfgWd, 5, 1, Qt::Alignment());
@@ -142,25 +142,27 @@ void myApp::chooseWd(QMouseEvent* /*event*/) {
 
 void myApp::chooseRunIcon(QMouseEvent* /*event*/) {
   QString selected = QStringLiteral("*");
-  takeChoice(cfgRunIcon,
-             choose.openFile(window, tr("Choose a PNG Image"),
-                             QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
-                             kIconFilter, &selected, QFileDialog::ReadOnly));
+  takeChoice(
+      cfgRunIcon,
+      choose.openFile(window, tr("Choose a PNG Image"),
+                      QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
+                      kIconFilter, &selected, QFileDialog::ReadOnly));
 }
 
 void myApp::chooseStopIcon(QMouseEvent* /*event*/) {
   QString selected = QStringLiteral("*");
-  takeChoice(cfgStopIcon,
-             choose.openFile(window, tr("Choose a PNG Image"),
-                             QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
-                             kIconFilter, &selected, QFileDialog::ReadOnly));
+  takeChoice(
+      cfgStopIcon,
+      choose.openFile(window, tr("Choose a PNG Image"),
+                      QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
+                      kIconFilter, &selected, QFileDialog::ReadOnly));
 }
 
 Result<void> myApp::makeConfig() {
   return writeController(controllerTexts{
       cfgName->text().toStdString(), cfgExec->text().toStdString(), cfgArgs->text().toStdString(),
-      cfgEnvs->text().toStdString(), cfgWd->text().toStdString(),
-      cfgRunIcon->text().toStdString(), cfgStopIcon->text().toStdString()});
+      cfgEnvs->text().toStdString(), cfgWd->text().toStdString(), cfgRunIcon->text().toStdString(),
+      cfgStopIcon->text().toStdString()});
 }
 
 void myApp::onOK(bool /*checked*/) {

@@ -19,8 +19,7 @@ domainManager::domainManager(std::string locale,
                              const std::shared_ptr<const translator>& emptyTranslator)
     : locale_(std::move(locale)), emptyTranslator_(emptyTranslator) {}
 
-void domainManager::Bind(std::string_view domain, std::string_view path,
-                         std::string_view zipData) {
+void domainManager::Bind(std::string_view domain, std::string_view path, std::string_view zipData) {
   if (domain.empty()) return;
   std::lock_guard lock(mutex_);
   if (path.empty()) {
@@ -65,8 +64,7 @@ void domainManager::refreshCurrent() {
   if (it != trTextMap_.end()) current_ = it->second.get();
 }
 
-void domainManager::bindDomainTranslators(std::string_view domain,
-                                          std::unique_ptr<Source> source) {
+void domainManager::bindDomainTranslators(std::string_view domain, std::unique_ptr<Source> source) {
   // No translator of an earlier binding may survive a new one.
   deleteDomain(domain);
   for (const std::string& locale : source->LocaleMap()) {
@@ -80,7 +78,8 @@ void domainManager::bindDomainTranslators(std::string_view domain,
       auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po);
       if (made) tr = std::move(*made);
     }
-    trTextMap_.insert_or_assign(makeTrMapKey(domain, locale), tr ? std::move(tr) : emptyTranslator_);
+    trTextMap_.insert_or_assign(makeTrMapKey(domain, locale),
+                                tr ? std::move(tr) : emptyTranslator_);
   }
   domainMap_.insert_or_assign(std::string(domain), std::move(source));
 }

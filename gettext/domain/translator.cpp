@@ -84,8 +84,8 @@ velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_v
                                                                    std::string_view data) {
   velvane::Result<mo::File> file = mo::LoadData(data);
   if (!file) return velvane::unexpected(file.error());
-  auto tr = std::make_shared<translator>(translator{
-      messageMap(std::move(file->Messages)), formulaOf(file->MimeHeader.Language)});
+  auto tr = std::make_shared<translator>(
+      translator{messageMap(std::move(file->Messages)), formulaOf(file->MimeHeader.Language)});
   return tr;
 }
 
