@@ -170,6 +170,7 @@ class LineWriter {
  private:
   void Loop();
 
+  std::mutex closeMu_;  // serialises Close, so every caller returns with the pipe closed
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::deque<std::string> queue_;
