@@ -1,5 +1,7 @@
 #include "common/log.h"
 
+#include "common/fd_io.h"
+
 #include <time.h>
 #include <unistd.h>
 
@@ -21,19 +23,9 @@ void LogLine(std::string_view text) {
   line.append(stamp, static_cast<size_t>(n));
   line.append(text);
   line.push_back('\n');
-  const char* p = line.data();
-  size_t left = line.size();
-  // A pipe takes writes of up to PIPE_BUF bytes atomically; longer lines may be split by the
-  // kernel, but never by us.
-  while (left > 0) {
-    ssize_t w = write(STDERR_FILENO, p, left);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
+  // One write: a pipe takes writes of up to PIPE_BUF bytes atomically; longer lines may be split
+  // by the kernel, but never by us. A failed log write has nowhere to be reported.
+  (void)WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace velvane

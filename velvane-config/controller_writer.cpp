@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "common/controller_config.h"
+#include "common/fd_io.h"
 #include "common/log.h"
 #include "common/path.h"
 #include "velvane-config/launcher.h"
@@ -29,19 +30,6 @@ void makeDirs(const std::string& dir) {
   }
 }
 
-bool writeAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 ssize_t readSome(int fd, char* buf, size_t n) {
   for (;;) {
     ssize_t r = read(fd, buf, n);
@@ -62,8 +50,8 @@ Result<void> copyBytes(int src, int dst, const std::string& source,
   if (n < 0) return Fail(sysError("read", source, errno));
   if (ftruncate(dst, 0) != 0) return Fail(sysError("truncate", destination, errno));
   while (n > 0) {
-    if (!writeAll(dst, buf, static_cast<size_t>(n)))
-      return Fail(sysError("write", destination, errno));
+    if (int err = WriteAll(dst, std::string_view(buf, static_cast<size_t>(n))); err != 0)
+      return Fail(sysError("write", destination, err));
     n = readSome(src, buf, sizeof buf);
     if (n < 0) return Fail(sysError("read", source, errno));
   }
@@ -90,16 +78,13 @@ Result<void> writeUnlogged(const controllerTexts& texts, const Result<std::strin
   (void)copyFile(texts.stopIcon, stopDestination, 0644);
 
   if (isBlank(texts.exec)) return Fail(std::string(kBlank));
-  const std::string bytes =
-      EncodeCfg(myCfg{.Exec = texts.exec, .Args = texts.args, .Envs = texts.envs, .Wd = texts.wd});
-
-  const std::string cfgPath = JoinPath({*dir, "app.json"});
-  int fd = open(cfgPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail(sysError("open", cfgPath, errno));
-  // A failed write is not a refusal: the dialog closes as after any completed write.
-  (void)writeAll(fd, bytes.data(), bytes.size());
+  // A failed open refuses with its text; so does a failed write or close, so that a full disk
+  // never closes the dialog over a lost configuration.
+  auto written = WriteCfgFile(
+      JoinPath({*dir, "app.json"}),
+      myCfg{.Exec = texts.exec, .Args = texts.args, .Envs = texts.envs, .Wd = texts.wd});
+  if (!written) return written;
   (void)makeLauncher(name, commandLine, runDestination);
-  close(fd);
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "common/fd_io.h"
 #include "common/path.h"
 
 namespace velvane {
@@ -32,18 +33,6 @@ void appendQuotedArg(std::string& out, std::string_view arg) {
     }
   }
   out.push_back('"');
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -108,7 +97,7 @@ Result<void> makeLauncher(std::string_view name, std::string_view commandLine,
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
   // A desktop without an applications directory gets no launcher; that is not an error.
   if (fd < 0) return {};
-  writeAll(fd, launcherEntry(name, commandLine, iconPath));
+  (void)WriteAll(fd, launcherEntry(name, commandLine, iconPath));
   close(fd);
   return {};
 }

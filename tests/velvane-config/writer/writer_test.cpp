@@ -45,7 +45,7 @@ std::vector<std::string> tree(const std::string& root) {
   std::vector<std::string> out;
   if (!fs::exists(root)) return out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::string rel = fs::relative(e.path(), root).string();
+    std::string rel = e.path().lexically_relative(root).string();
     out.push_back(e.is_directory() ? rel + "/" : rel);
   }
   std::sort(out.begin(), out.end());
@@ -173,6 +173,14 @@ TEST_F(WriterTest, RefusalsStopAtTheirStep) {
        [](WriterTest& t) { fs::create_directories(t.home_ + "/config/ctl/app.json"); },
        "open {home}/config/ctl/app.json: Is a directory",
        {"config/", "config/ctl/", "config/ctl/app.json/", "config/ctl/run.png",
+        "config/ctl/stop.png"}},
+      {"11 app.json cannot be written: no launcher, and the dialog must stay open",
+       [](WriterTest& t) {
+         fs::create_directories(t.home_ + "/config/ctl");
+         fs::create_symlink("/dev/full", t.home_ + "/config/ctl/app.json");
+       },
+       "write {home}/config/ctl/app.json: No space left on device",
+       {"config/", "config/ctl/", "config/ctl/app.json", "config/ctl/run.png",
         "config/ctl/stop.png"}},
   };
   for (const auto& row : rows) {
