@@ -1,5 +1,6 @@
 #include "gettext/domain/translator.h"
 
+#include <functional>
 #include <utility>
 
 #include "gettext/mo/reader.h"
@@ -15,30 +16,66 @@ std::string makeMapKey(std::string_view msgctxt, std::string_view msgid) {
   return key;
 }
 
+namespace {
+
+std::uint64_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+constexpr std::uint64_t kIndexMask = 0xffffffffu;
+
+std::uint64_t tagOf(std::uint64_t hash) { return hash & ~kIndexMask; }
+
+}  // namespace
+
 messageMap::messageMap(std::vector<mo::Message> messages) : messages_(std::move(messages)) {
-  index_.reserve(messages_.size());
-  for (std::uint32_t i = 0; i < messages_.size(); ++i) {
+  // The readers refuse catalogues whose tables do not fit in the data, so the count of entries
+  // always fits the 32 bits an index has in a slot.
+  keys_.reserve(messages_.size());
+  std::size_t capacity = 16;
+  while (capacity < 2 * messages_.size()) capacity *= 2;
+  slots_.assign(capacity, 0);
+  const std::size_t mask = capacity - 1;
+  for (std::size_t i = 0; i < messages_.size(); ++i) {
     const mo::Message& m = messages_[i];
     std::string_view key = m.MsgId;
     if (!m.MsgContext.empty()) key = contextKeys_.emplace_back(makeMapKey(m.MsgContext, m.MsgId));
-    // A later entry with the same key replaces the earlier one.
-    index_.insert_or_assign(key, i);
+    keys_.push_back(key);
+    const std::uint64_t hash = hashKey(key);
+    const std::uint64_t slot = tagOf(hash) | (i + 1);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t s = slots_[at];
+      if (s == 0) {
+        slots_[at] = slot;
+        ++size_;
+        break;
+      }
+      // A later entry with the same key replaces the earlier one.
+      if (tagOf(s) == tagOf(hash) && keys_[(s & kIndexMask) - 1] == key) {
+        slots_[at] = slot;
+        break;
+      }
+    }
+  }
+}
+
+const mo::Message* messageMap::findKey(std::string_view key) const {
+  const std::uint64_t hash = hashKey(key);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t s = slots_[at];
+    if (s == 0) return nullptr;
+    const std::size_t i = (s & kIndexMask) - 1;
+    if (tagOf(s) == tagOf(hash) && keys_[i] == key) return &messages_[i];
   }
 }
 
 const mo::Message* messageMap::find(std::string_view msgctxt, std::string_view msgid) const {
-  if (index_.empty()) return nullptr;
-  std::unordered_map<std::string_view, std::uint32_t>::const_iterator it;
-  if (msgctxt.empty()) {
-    it = index_.find(msgid);
-  } else {
-    // The key of a context lookup has to be laid out in one piece to be hashed; the buffer is
-    // reused so that repeated lookups allocate nothing once it has grown.
-    thread_local std::string key;
-    key.assign(msgctxt).append(1, '\x04').append(msgid);
-    it = index_.find(key);
-  }
-  return it == index_.end() ? nullptr : &messages_[it->second];
+  if (size_ == 0) return nullptr;
+  if (msgctxt.empty()) return findKey(msgid);
+  // The key of a context lookup has to be laid out in one piece to be hashed; the buffer is
+  // reused so that repeated lookups allocate nothing once it has grown.
+  thread_local std::string key;
+  key.assign(msgctxt).append(1, '\x04').append(msgid);
+  return findKey(key);
 }
 
 std::span<const std::string> translator::findMsgStrPlural(std::string_view msgctxt,

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/error.h"
@@ -21,8 +20,9 @@ namespace lexivor {
 std::string makeMapKey(std::string_view msgctxt, std::string_view msgid);
 
 // The entries of one catalogue by message key; of several entries with one key the last one
-// counts. The table's keys point into the entries it holds, so a lookup without a context
-// hashes the caller's msgid in place and allocates nothing.
+// counts. An open-addressing table of entry indices: its keys point into the entries it holds, so
+// a lookup without a context hashes the caller's msgid in place and allocates nothing, and the
+// whole table is two allocations however many entries it has.
 class messageMap {
  public:
   messageMap() = default;
@@ -37,13 +37,20 @@ class messageMap {
   // The entry stored under the key of msgctxt and msgid, or null.
   const mo::Message* find(std::string_view msgctxt, std::string_view msgid) const;
   // Number of distinct keys.
-  std::size_t size() const { return index_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
+  const mo::Message* findKey(std::string_view key) const;
+
   std::vector<mo::Message> messages_;
   // Keys of entries with a context; a deque never moves what it holds, so views stay valid.
   std::deque<std::string> contextKeys_;
-  std::unordered_map<std::string_view, std::uint32_t> index_;
+  // keys_[i] is the key of messages_[i].
+  std::vector<std::string_view> keys_;
+  // A power of two slots, each 0 when free, else the entry's index + 1 in the low half and the
+  // key's hash in the high half, so most mismatches are told without touching the key.
+  std::vector<std::uint64_t> slots_;
+  std::size_t size_ = 0;
 };
 
 struct translator {
