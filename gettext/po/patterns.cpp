@@ -38,6 +38,10 @@ const Compiled& patterns() {
   return compiled;
 }
 
+// Compiled while the program starts, so that no read pays for it and a faulty pattern shows at
+// once; the function-local static above keeps any read made before this safe too.
+[[maybe_unused]] const bool compiledAtStart = (patterns(), true);
+
 }  // namespace
 
 bool Matches(Pattern p, std::string_view line) {

@@ -21,8 +21,8 @@ enum class Pattern {
   String,          // ^\s*".*"\s*$
 };
 
-// The patterns are compiled once, at the first call, and only read afterwards (safe from any
-// thread).
+// The patterns are compiled once, while the program starts (or at an earlier first call), and
+// only read afterwards, so matching is safe from any thread.
 bool Matches(Pattern p, std::string_view line);
 
 // A line that no reader can place: it matches none of Comment, Blank, MsgContext, MsgId,
