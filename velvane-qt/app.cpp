@@ -42,13 +42,16 @@ void myApp::Show(const std::string& name) {
   window->setFixedSize(400, 300);
 
   grid = new QVBoxLayout;
-  board = new QTextEdit(window);
+  board = new QPlainTextEdit(window);
   grid->addWidget(board, 1);
-  board->setTextColor(Qt::black);
-  board->setTextBackgroundColor(Qt::white);
+  // Black on white for all text added later.
+  QTextCharFormat colours;
+  colours.setForeground(Qt::black);
+  colours.setBackground(Qt::white);
+  board->setCurrentCharFormat(colours);
   board->setReadOnly(true);
   board->setUndoRedoEnabled(false);
-  feed = std::make_unique<boardFeed>(board, board->document(), board->currentCharFormat());
+  feed = std::make_unique<boardFeed>(board, board->document(), colours);
 
   input = new QLineEdit(window);
   grid->addWidget(input, 1);

@@ -6,8 +6,8 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSystemTrayIcon>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -59,7 +59,9 @@ class myApp : public StatusSink {
   std::unique_ptr<QApplication> app;
   runnerWindow* window = nullptr;
   QVBoxLayout* grid = nullptr;
-  QTextEdit* board = nullptr;
+  // A read-only QPlainTextEdit: unlike a QTextEdit it keeps up with a flood of output in time and
+  // memory (see bench/runner).
+  QPlainTextEdit* board = nullptr;
   QLineEdit* input = nullptr;
   QMenu* popMenu = nullptr;
   QAction* itemStatus = nullptr;

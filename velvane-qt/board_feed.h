@@ -38,7 +38,7 @@ class boardFeed : public QObject, public OutputSink {
   void Shutdown();
 
   // How many characters a reader may leave pending before it waits.
-  static constexpr qsizetype kMaxPending = 256 * 1024;
+  static constexpr qsizetype kMaxPending = 64 * 1024;
 
  private:
   void drain();

@@ -1,0 +1,157 @@
+// Floods the runner's board with a child that cats a file, and reports how long the board took to
+// show every byte, the largest gap between ticks of a 10 ms probe timer on the interface thread,
+// and how much the process's peak memory grew.
+//
+//   runner_board_bench MODE FILE [LIMIT]
+//     MODE textedit | plaintext : the board feed on a bare QTextEdit or read-only QPlainTextEdit
+//     MODE app                  : the whole runner window (HOME is pointed at a controller made
+//                                 for FILE under a temporary directory)
+// Prints one line: "MODE seconds=S max_gap_ms=G peak_growth_bytes=M shown_bytes=B". After LIMIT
+// seconds (default 300) it gives up, prints what was shown by then and fails.
+#include <unistd.h>
+
+#include <sys/stat.h>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "velvane-qt/app.h"
+#include "velvane-qt/board_feed.h"
+#include "velvane-qt/command.h"
+#include "velvane-qt/run_control.h"
+
+namespace {
+
+// VmHWM or VmRSS of this process, in bytes.
+long long StatusBytes(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return std::atoll(line.c_str() + std::string(key).size()) * 1024;
+  }
+  return -1;
+}
+
+class noStatus : public velvane::StatusSink {
+ public:
+  void SignalRun() override {}
+  void SignalStop() override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s textedit|plaintext|app FILE [LIMIT]\n", argv[0]);
+    return 2;
+  }
+  const std::string mode = argv[1];
+  const std::string file = argv[2];
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) {
+    std::perror(file.c_str());
+    return 2;
+  }
+  const long long bytes = st.st_size;
+  const long long limitMs = (argc == 4 ? std::atoll(argv[3]) : 300) * 1000;
+
+  QApplication app(argc, argv);
+  QDialog window;
+  window.setFixedSize(400, 300);
+  noStatus status;
+  std::unique_ptr<QAbstractScrollArea> board;
+  QTextDocument* doc = nullptr;
+  std::unique_ptr<velvane::boardFeed> feed;
+  std::unique_ptr<velvane::runControl> runs;
+  std::unique_ptr<velvane::myApp> runner;
+  const velvane::myCommand cmd = velvane::MakeCommand(
+      velvane::myCfg{.Exec = "cat", .Args = file, .Envs = "", .Wd = ""}, {"PATH=/usr/bin:/bin"});
+
+  if (mode == "app") {
+    char home[] = "/tmp/velvane-bench-XXXXXX";
+    if (!mkdtemp(home)) return 2;
+    const std::string dir = std::string(home) + "/config/bench";
+    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
+    std::ofstream(dir + "/app.json") << "{\"Exec\":\"cat\",\"Args\":\"" << file << "\"}";
+    setenv("HOME", home, 1);
+  } else {
+    auto* layout = new QVBoxLayout(&window);
+    if (mode == "textedit") {
+      auto* edit = new QTextEdit;
+      edit->setTextColor(Qt::black);
+      edit->setTextBackgroundColor(Qt::white);
+      edit->setReadOnly(true);
+      edit->setUndoRedoEnabled(false);
+      doc = edit->document();
+      feed = std::make_unique<velvane::boardFeed>(edit, doc, edit->currentCharFormat());
+      board.reset(edit);
+    } else if (mode == "plaintext") {
+      auto* edit = new QPlainTextEdit;
+      QTextCharFormat format;
+      format.setForeground(Qt::black);
+      format.setBackground(Qt::white);
+      edit->setCurrentCharFormat(format);
+      edit->setReadOnly(true);
+      edit->setUndoRedoEnabled(false);
+      doc = edit->document();
+      feed = std::make_unique<velvane::boardFeed>(edit, doc, format);
+      board.reset(edit);
+    } else {
+      std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+      return 2;
+    }
+    layout->addWidget(board.get(), 1);
+    window.show();
+    QApplication::processEvents();
+  }
+
+  QElapsedTimer clock;
+  QElapsedTimer tick;
+  long long maxGap = 0;
+  long long baseline = 0;
+  long long shown = 0;
+  QTimer probe;
+  probe.setInterval(10);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    maxGap = std::max(maxGap, tick.restart());
+    if (!doc) return;
+    shown = doc->characterCount() - 1;
+    if (shown >= bytes || clock.elapsed() > limitMs) {
+      probe.stop();
+      QApplication::quit();
+    }
+  });
+
+  baseline = StatusBytes("VmRSS:");
+  clock.start();
+  if (mode == "app") {
+    // Pointed at the controller above; the first show starts the run.
+    runner = std::make_unique<velvane::myApp>();
+    runner->Show("bench");
+    doc = runner->board->document();
+  } else {
+    runs = std::make_unique<velvane::runControl>(cmd, *feed, status);
+    runs->StartWaiter();
+    runs->changeStatus();
+  }
+  tick.start();
+  probe.start();
+  QApplication::exec();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  const long long peak = StatusBytes("VmHWM:");
+  std::printf("%s seconds=%.3f max_gap_ms=%lld peak_growth_bytes=%lld shown_bytes=%lld\n",
+              mode.c_str(), seconds, maxGap, peak - baseline, shown);
+  std::fflush(stdout);
+  // The runs are done; skip tearing down a large document.
+  std::_Exit(shown >= bytes ? 0 : 1);
+}
