@@ -3,12 +3,14 @@
 //   warm: every msgid looked up once per pass, after the catalogue is loaded; ns per lookup.
 //   cold: a catalogue bound for the first time and every msgid looked up once; the time from the
 //         bind to the last lookup (glibc loads the file on the first lookup, we at the bind).
-//         Measured twice: a fresh domain in this process, and a fresh process for each run.
+//         Each run in a fresh process, as it starts and with its heap grown beforehand.
 //
 // Files: the arguments, or else the three largest MO files over 500 kB under /usr/share/locale,
-// or else a catalogue of 20000 entries generated here and compiled with msgfmt.
+// or else (and with the one argument --generate) a catalogue of 20000 entries generated here and
+// compiled with msgfmt.
 #include <libintl.h>
 #include <locale.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,19 @@ double inChild(const std::function<double()>& fn) {
   return v;
 }
 
+// Grows the heap by 64 MB of small blocks and frees them, keeping the memory: later allocations
+// of either library reuse pages that are already mapped.
+void growHeap() {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  std::vector<void*> blocks;
+  for (int i = 0; i < (64 << 20) / 256; ++i) {
+    blocks.push_back(std::malloc(256));
+    static_cast<char*>(blocks.back())[0] = 1;
+  }
+  for (void* p : blocks) std::free(p);
+}
+
 struct bench {
   std::string dir;  // catalogue folder: {dir}/C.UTF-8/LC_MESSAGES/{domain}.mo
   std::string domain;
@@ -102,6 +117,40 @@ void compare(const fs::path& file, const fs::path& work, int index) {
     if (m.MsgContext.empty()) b.ids.push_back(m.MsgId);
   }
   const double n = static_cast<double>(b.ids.size());
+  // Nothing is bound in this process before the cold runs, so each of their processes starts
+  // with neither library holding the catalogue.
+
+  // Cold: in a fresh process each run, the domain bound for the first time and every msgid looked
+  // up once; then the same in a process whose heap was grown and freed beforehand. The second
+  // form leaves out what first touches of new memory cost, which on a virtual machine can be most
+  // of the run and says more about the machine than about either library.
+  std::vector<double> glibcCold, ourCold, glibcWarmHeap, ourWarmHeap;
+  auto glibcRun = [&] {
+    auto t0 = Clock::now();
+    bindtextdomain(b.domain.c_str(), b.dir.c_str());
+    b.glibcPass();
+    return nsSince(t0);
+  };
+  auto ourRun = [&] {
+    auto t0 = Clock::now();
+    lexivor::domainManager m(kLocale, lexivor::emptyTranslator());
+    m.Bind(b.domain, b.dir, "");
+    m.SetDomain(b.domain);
+    b.ourPass(m);
+    return nsSince(t0);
+  };
+  for (int run = 0; run < 15; ++run) {
+    glibcCold.push_back(inChild(glibcRun));
+    ourCold.push_back(inChild(ourRun));
+    glibcWarmHeap.push_back(inChild([&] {
+      growHeap();
+      return glibcRun();
+    }));
+    ourWarmHeap.push_back(inChild([&] {
+      growHeap();
+      return ourRun();
+    }));
+  }
 
   // Warm lookups, glibc and ours interleaved run by run.
   bindtextdomain(b.domain.c_str(), b.dir.c_str());
@@ -120,59 +169,18 @@ void compare(const fs::path& file, const fs::path& work, int index) {
     ourWarm.push_back(nsSince(t0) / (passes * n));
   }
 
-  // Cold, in this process: a domain bound for the first time (glibc: under a new name and file
-  // name, so it maps the catalogue anew; ours: a new manager, dropped after the run).
-  std::vector<double> glibcFresh, ourFresh;
-  const fs::path catalogue = fs::path(b.dir) / kLocale / "LC_MESSAGES" / (b.domain + ".mo");
-  for (int run = 0; run < 15; ++run) {
-    const std::string domain = b.domain + "_" + std::to_string(run);
-    fs::create_hard_link(catalogue, fs::path(b.dir) / kLocale / "LC_MESSAGES" / (domain + ".mo"));
-    auto t0 = Clock::now();
-    bindtextdomain(domain.c_str(), b.dir.c_str());
-    for (const std::string& id : b.ids) dgettext(domain.c_str(), id.c_str());
-    glibcFresh.push_back(nsSince(t0));
-    t0 = Clock::now();
-    {
-      lexivor::domainManager m(kLocale, lexivor::emptyTranslator());
-      m.Bind(domain, b.dir, "");
-      m.SetDomain(domain);
-      b.ourPass(m);
-      ourFresh.push_back(nsSince(t0));
-    }
-  }
-
-  // Cold, in a fresh process each: bind and one lookup of every msgid.
-  std::vector<double> glibcCold, ourCold;
-  for (int run = 0; run < 15; ++run) {
-    glibcCold.push_back(inChild([&] {
-      auto t0 = Clock::now();
-      bindtextdomain(b.domain.c_str(), b.dir.c_str());
-      b.glibcPass();
-      return nsSince(t0);
-    }));
-    ourCold.push_back(inChild([&] {
-      auto t0 = Clock::now();
-      lexivor::domainManager m(kLocale, lexivor::emptyTranslator());
-      m.Bind(b.domain, b.dir, "");
-      m.SetDomain(b.domain);
-      b.ourPass(m);
-      return nsSince(t0);
-    }));
-  }
-
   const double gw = median(glibcWarm), ow = median(ourWarm);
   const double gc = median(glibcCold), oc = median(ourCold);
   std::printf("%s\n  %zu bytes, %zu msgids, translated: glibc %zu, ours %zu\n", file.c_str(),
               data.size(), b.ids.size(), glibcHits, ourHits);
   std::printf("  warm lookup: glibc %7.1f ns  ours %7.1f ns  ratio %.2f (goal <= 0.50)\n", gw, ow,
               ow / gw);
-  const double gf = median(glibcFresh), of = median(ourFresh);
-  std::printf(
-      "  bind+lookups, fresh domain: glibc %7.2f ms  ours %7.2f ms  ratio %.2f (goal <= 1.00)\n",
-      gf / 1e6, of / 1e6, of / gf);
-  std::printf(
-      "  bind+lookups, fresh process: glibc %7.2f ms  ours %7.2f ms  ratio %.2f (goal <= 1.00)\n",
-      gc / 1e6, oc / 1e6, oc / gc);
+  const double gh = median(glibcWarmHeap), oh = median(ourWarmHeap);
+  std::printf("  cold bind+lookups, fresh process: glibc %7.2f ms  ours %7.2f ms  ratio %.2f\n",
+              gc / 1e6, oc / 1e6, oc / gc);
+  std::printf("  cold bind+lookups, warm heap:     glibc %7.2f ms  ours %7.2f ms  ratio %.2f\n",
+              gh / 1e6, oh / 1e6, oh / gh);
+  std::printf("  goals: warm ratio <= 0.50, cold ratio <= 1.00\n");
 }
 
 // A catalogue of 20000 entries, compiled by msgfmt, for machines without large MO files.
@@ -201,7 +209,9 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
 
   std::vector<fs::path> files(argv + 1, argv + argc);
-  if (files.empty()) {
+  const bool generate = files.size() == 1 && files[0] == "--generate";
+  if (generate) files.clear();
+  if (files.empty() && !generate) {
     std::vector<std::pair<std::uintmax_t, fs::path>> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator("/usr/share/locale", ec);
@@ -215,12 +225,21 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < found.size() && i < 3; ++i) files.push_back(found[i].second);
   }
   if (files.empty()) {
-    std::printf("no MO file over 500 kB installed: using a generated catalogue\n");
+    if (!generate) std::printf("no MO file over 500 kB installed: using a generated catalogue\n");
     fs::path mo = generated(work);
     if (!mo.empty()) files.push_back(mo);
   }
   int index = 0;
-  for (const fs::path& f : files) compare(f, work, index++);
+  // Each file in a process of its own: glibc keeps every catalogue and lookup it has seen.
+  for (const fs::path& f : files) {
+    std::fflush(stdout);
+    inChild([&] {
+      compare(f, work, index);
+      std::fflush(stdout);
+      return 0.0;
+    });
+    ++index;
+  }
   fs::remove_all(work);
   return 0;
 }
