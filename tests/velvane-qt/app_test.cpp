@@ -1,0 +1,343 @@
+#include "velvane-qt/app.h"
+
+#include <stdlib.h>
+
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "tests/velvane-qt/log_capture.h"
+
+namespace velvane {
+namespace {
+
+using testing::LogCapture;
+
+const QString kHelper = QStringLiteral(VELVANE_TEST_BIN "/runner_helper");
+
+// A home directory with one controller in it.
+class controllerHome {
+ public:
+  controllerHome() { qputenv("HOME", dir_.path().toUtf8()); }
+  ~controllerHome() { qunsetenv("HOME"); }
+
+  QString path() const { return dir_.path(); }
+  QString configPath(const QString& name) const {
+    return QDir::cleanPath(dir_.path() + "/config/" + name + "/app.json");
+  }
+
+  // app.json with the helper as Exec, and the two icons.
+  void write(const QString& name, const std::string& args) {
+    const QString dir = dir_.path() + "/config/" + name;
+    QDir().mkpath(dir);
+    std::ofstream(configPath(name).toStdString())
+        << "{\"Exec\":\"" << kHelper.toStdString() << "\",\"Args\":\"" << args << "\"}";
+    for (const char* icon : {"run.png", "stop.png"}) {
+      QImage image(16, 16, QImage::Format_RGB32);
+      image.fill(icon[0] == 'r' ? Qt::green : Qt::red);
+      image.save(dir + "/" + icon);
+    }
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+class appTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // A hang fails the run instead of stalling it.
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::seconds(100));
+      fputs("app_test: watchdog expired\n", stderr);
+      _exit(3);
+    }).detach();
+  }
+
+  void helpBoxWhenTheConfigurationCannotBeRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    QTest::addRow("named") << "x"
+                           << "config/x/app.json";
+    QTest::addRow("no name") << ""
+                             << "config/app.json";
+  }
+  void helpBoxWhenTheConfigurationCannotBeRead() {
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    controllerHome home;
+    LogCapture log;
+    myApp app;
+    app.Show(name.toStdString());
+
+    const QString path = home.path() + "/" + file;
+    QVERIFY(app.help != nullptr);
+    QVERIFY(app.help->isVisible());
+    QVERIFY(app.help->isModal());
+    QCOMPARE(app.help->windowTitle(), "Need config file:" + path);
+    QCOMPARE(app.help->toolTip(), "Need config file:" + path);
+    QCOMPARE(
+        app.help->text(),
+        QString::fromUtf8(
+            "\n\tUsge: \n\t\tvel-vane cfg-dir-name\n\t需要配置文件和2个图标！\n\t配置文件：") +
+            path +
+            QString::fromUtf8(
+                " 包含内容：\n\t{\n\t\t\"exec\":\"/full/path/to/prog\",\n\t\t\"args\":\"-name2 "
+                "value1 -name2 value2 ...\",\n\t\t\"envs\":\"Key1=Value1;Key2=Value2;...\",\n\t\t"
+                "\"wd\":\"/path/to/work/"
+                "dir\"\n\t}\n\t\"args\"、\"envs\"、\"wd\"可以省略。\n\t图标和配置"
+                "文件在同一目录，分别是：\n\trun.png ：代表正在运行\n\tstop.png ：代表停止状态"));
+    // The main window was closed as the box was shown.
+    QVERIFY(!app.window->isVisible());
+    QCOMPARE(app.window->windowTitle(), QString());
+    QVERIFY(app.tray == nullptr);
+    QVERIFY(app.runs == nullptr);
+    // Many more child events later, "Quit" is still logged once.
+    app.help->hide();
+    app.help->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(log.Count("Quit"), 1);
+  }
+
+  void withoutHomeNothingIsSetUp() {
+    LogCapture log;
+    qunsetenv("HOME");
+    myApp app;
+    app.Show("x");
+    QCOMPARE(log.Count("$HOME is not defined"), 1);
+    QCOMPARE(static_cast<int>(log.Lines().size()), 1);
+    QVERIFY(app.window->isVisible());
+    QCOMPARE(app.window->windowTitle(), QString());
+    QVERIFY(app.help == nullptr);
+    QVERIFY(app.tray == nullptr);
+    QVERIFY(app.runs == nullptr);
+  }
+
+  void trayFollowsTheRunState() {
+    controllerHome home;
+    home.write("c", "idle");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+
+    QCOMPARE(app.window->windowTitle(), "Controller-" + kHelper);
+    QList<QAction*> items = app.popMenu->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0]->text(), QString("Quit"));
+    QCOMPARE(items[1], app.itemStatus);
+    QCOMPARE(items[2]->text(), QString("ShowWindow"));
+    for (QAction* item : items) QVERIFY(!item->isCheckable() && !item->isSeparator());
+    QCOMPARE(app.tray->contextMenu(), app.popMenu);
+    QVERIFY(app.tray->isVisible());
+
+    // After setTray: stop icon, the program path alone, "Run", the flag set by the first start.
+    QCOMPARE(app.tray->icon().cacheKey(), app.iconStop.cacheKey());
+    QCOMPARE(app.tray->toolTip(), kHelper);
+    QCOMPARE(app.itemStatus->text(), QString("Run"));
+    QVERIFY(app.runs->Status());
+
+    QTRY_COMPARE(app.tray->toolTip(), kHelper + " Running");
+    QCOMPARE(app.tray->icon().cacheKey(), app.iconRun.cacheKey());
+    QCOMPARE(app.itemStatus->text(), QString("Stop"));
+    QVERIFY(app.runs->Status());
+    QCOMPARE(log.Count("run " + kHelper.toStdString()), 1);
+    QTRY_VERIFY(app.board->toPlainText().contains("ready\n"));
+
+    app.itemStatus->trigger();
+    QVERIFY(!app.runs->Status());  // the kill was sent
+    QTRY_COMPARE(app.tray->toolTip(), kHelper + " Stopped");
+    QCOMPARE(app.tray->icon().cacheKey(), app.iconStop.cacheKey());
+    QCOMPARE(app.itemStatus->text(), QString("Run"));
+    QVERIFY(!app.runs->Status());
+    QCOMPARE(log.Count("kill " + kHelper.toStdString()), 1);
+    QTRY_COMPARE(log.Count("signal: killed"), 1);
+    QCOMPARE(app.board->toPlainText(), "ready\n" + kHelper + " : Killed\n");
+
+    // Run again: the second run's output follows the first's.
+    app.itemStatus->trigger();
+    QVERIFY(app.runs->Status());
+    QTRY_COMPARE(app.itemStatus->text(), QString("Stop"));
+    QTRY_COMPARE(app.board->toPlainText(), "ready\n" + kHelper + " : Killed\nready\n");
+    app.itemStatus->trigger();
+    QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
+  }
+
+  void closeHidesOrMinimisesAndShowWindowBringsItBack() {
+    controllerHome home;
+    home.write("c", "exit 0");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
+    QTRY_VERIFY(app.tray->toolTip().endsWith(" Stopped"));
+    QAction* showWindow = app.popMenu->actions()[2];
+
+    app.trayAvailable = [] { return true; };
+    QVERIFY(!app.window->close());
+    QVERIFY(app.window->isHidden());
+    showWindow->trigger();
+    QVERIFY(app.window->isVisible());
+    QVERIFY(!app.window->isMinimized());
+    // Shown again: no second set-up, no second run.
+    QCOMPARE(log.Count("run " + kHelper.toStdString()), 1);
+
+    // Without a tray a hidden window could not come back: it is minimised instead.
+    app.trayAvailable = [] { return false; };
+    QVERIFY(!app.window->close());
+    QVERIFY(app.window->isVisible());
+    QVERIFY(app.window->isMinimized());
+    showWindow->trigger();
+    QVERIFY(app.window->isVisible());
+    QVERIFY(!app.window->isMinimized());
+  }
+
+  void escapeEndsTheRunnerWithoutAKill() {
+    controllerHome home;
+    home.write("c", "idle");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(app.board->toPlainText().contains("ready\n"));
+    bool closeHandled = false;
+    app.window->closeHandler = [&](QCloseEvent* event) {
+      closeHandled = true;
+      event->ignore();
+    };
+    app.input->setFocus();
+    QTimer::singleShot(0, [&] { QTest::keyClick(app.input, Qt::Key_Escape); });
+    QVERIFY(RunsUntilQuit());
+    QVERIFY(app.window->isHidden());
+    QVERIFY(!closeHandled);
+    QVERIFY(app.runs->Status());
+    QCOMPARE(log.Count("signal: killed"), 0);
+    // The child goes on; end it so the test can tear down.
+    QVERIFY(app.runs->KillChild());
+  }
+
+  void quitKillsTheChildAndEnds() {
+    controllerHome home;
+    home.write("c", "idle");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(app.board->toPlainText().contains("ready\n"));
+    app.trayAvailable = [] { return true; };
+    app.window->close();  // hidden: Quit still ends the runner
+    QTimer::singleShot(0, [&] { app.popMenu->actions()[0]->trigger(); });
+    QVERIFY(RunsUntilQuit());
+    QVERIFY(app.window->isHidden());
+    QTRY_COMPARE(log.Count("signal: killed"), 1);
+  }
+
+  void quitWithoutARunningChildSendsNothing() {
+    controllerHome home;
+    home.write("c", "exit 0");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(!app.runs->Status());
+    QTimer::singleShot(0, [&] { app.popMenu->actions()[0]->trigger(); });
+    QVERIFY(RunsUntilQuit());
+    QCOMPARE(log.Count("signal: killed"), 0);
+  }
+
+  void inputLinesReachTheChildAndTheFieldIsCleared() {
+    controllerHome home;
+    home.write("c", "echo");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
+    app.input->setFocus();
+    app.input->setText(QString::fromUtf8("zwei \xC3\xA9"));
+    QTest::keyClick(app.input, Qt::Key_Return);
+    QCOMPARE(app.input->text(), QString());
+    QTest::keyClick(app.input, Qt::Key_Return);
+    QTRY_COMPARE(app.board->toPlainText(), QString::fromUtf8("got:zwei \xC3\xA9\ngot:\n"));
+
+    app.input->setText("quit");
+    QTest::keyClick(app.input, Qt::Key_Return);
+    QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
+    // After the run: the line is dropped, the field cleared, the runner goes on.
+    app.input->setText("late");
+    QTest::keyClick(app.input, Qt::Key_Return);
+    QCOMPARE(app.input->text(), QString());
+    QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
+  }
+
+  void outputIsPlainTextAsWritten() {
+    controllerHome home;
+    home.write("c", "args <b>bold</b> &amp; x");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
+    QCOMPARE(app.board->toPlainText(), "[<b>bold</b>][&amp;][x]\n" + kHelper + " : Killed\n");
+  }
+
+  void boardJoinsChunksIntoLines() {
+    QPlainTextEdit board;
+    boardFeed feed(&board, board.document(), QTextCharFormat());
+    const auto shown = [&] { return board.toPlainText(); };
+
+    feed.Output("ab");
+    feed.Output("c\nd");
+    feed.Flush();
+    QCOMPARE(shown(), QString("abc\nd"));
+    feed.Output("e\n");
+    QTRY_COMPARE(shown(), QString("abc\nde\n"));
+    QCOMPARE(board.blockCount(), 3);
+
+    // The end-of-run line always starts a line of its own and ends with a line end.
+    feed.AppendLine("p : Killed");
+    QCOMPARE(shown(), QString("abc\nde\np : Killed\n"));
+    feed.Output("tail");
+    feed.AppendLine("p : Killed");
+    QCOMPARE(shown(), QString("abc\nde\np : Killed\ntail\np : Killed\n"));
+
+    // A "\r\n" cut between two batches is one line end.
+    feed.Output("x\r");
+    feed.Flush();
+    feed.Output("\ny");
+    feed.Flush();
+    QCOMPARE(shown(), QString("abc\nde\np : Killed\ntail\np : Killed\nx\ny"));
+
+    // A long line stays one line, whatever the chunks.
+    const std::string chunk(480, 'z');
+    for (int i = 0; i < 5; ++i) feed.Output(chunk);
+    feed.Flush();
+    QCOMPARE(board.document()->lastBlock().text(), "y" + QString(2400, 'z'));
+  }
+
+ private:
+  // Runs the event loop until the application quits; false when it does not within a while.
+  static bool RunsUntilQuit() {
+    std::atomic<bool> timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      timedOut = true;
+      QCoreApplication::quit();
+    });
+    guard.start(20000);
+    QApplication::exec();
+    return !timedOut;
+  }
+};
+
+}  // namespace velvane
+
+QTEST_MAIN(velvane::appTest)
+#include "app_test.moc"
