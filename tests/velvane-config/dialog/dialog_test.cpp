@@ -212,7 +212,7 @@ class DialogTest : public QObject {
   void choosers() {
     myApp& a = build();
     const QString icons =
-        QDir::cleanPath(QStringLiteral(VELVANE_TEST_BIN "/../share/velvane/icons"));
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/velvane/icons");
     struct {
       QLineEdit* field;
       chooserCall want;
