@@ -25,13 +25,15 @@ enum class HeaderLineStyle {
 void AppendHeaderLines(std::string& out, const HeaderFields& h, HeaderLineStyle style);
 
 // Appends the keyword lines of a message (MO or PO record): msgctxt when not empty, msgid,
-// msgid_plural and msgstr when not empty, then msgstr[n] for every element, empty ones included.
+// msgid_plural when not empty, msgstr when not empty or when there are no msgstr[n] lines (an
+// entry without any msgstr line is no PO entry for other tools), then msgstr[n] for every
+// element, empty ones included.
 template <class Msg>
 void AppendEntryLines(std::string& out, const Msg& m) {
   if (!m.MsgContext.empty()) out += "msgctxt " + po::encodePoString(m.MsgContext);
   out += "msgid " + po::encodePoString(m.MsgId);
   if (!m.MsgIdPlural.empty()) out += "msgid_plural " + po::encodePoString(m.MsgIdPlural);
-  if (!m.MsgStr.empty()) out += "msgstr " + po::encodePoString(m.MsgStr);
+  if (!m.MsgStr.empty() || m.MsgStrPlural.empty()) out += "msgstr " + po::encodePoString(m.MsgStr);
   for (std::size_t n = 0; n < m.MsgStrPlural.size(); ++n) {
     out += "msgstr[" + std::to_string(n) + "] " + po::encodePoString(m.MsgStrPlural[n]);
   }

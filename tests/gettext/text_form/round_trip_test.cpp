@@ -76,7 +76,7 @@ TEST(RoundTrip, OwnFixtureReadsAsWritten) {
                       "msgid \"First line\\n\"\n\"second line\\twith a tab\\n\"\n"),
             std::string::npos)
       << data;
-  EXPECT_NE(data.find("\nmsgid \"Untranslated\"\n\n"), std::string::npos) << data;
+  EXPECT_NE(data.find("\nmsgid \"Untranslated\"\nmsgstr \"\"\n\n"), std::string::npos) << data;
 }
 
 TEST(RoundTrip, RecordsBuiltByHand) {
@@ -152,10 +152,6 @@ TEST(Msgfmt, AcceptsFixturesAsWritten) {
     SCOPED_TRACE(path.string());
     auto f = po::Load(path.string());
     ASSERT_TRUE(f) << f.error().text;
-    // An untranslated message is written without a msgstr line, which our reader takes but
-    // msgfmt refuses; everything else must pass as written.
-    std::erase_if(f->Messages,
-                  [](const po::Message& m) { return m.MsgStr.empty() && m.MsgStrPlural.empty(); });
     EXPECT_EQ(MsgfmtRefusal(po::Data(*f), "fixture_" + path.stem().string()), "");
   }
 }

@@ -113,13 +113,13 @@ TEST(PoMessageString, KeywordLines) {
   } cases[] = {
       {"plural", msg("", "file", "files", "", {"a", ""}),
        "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"a\"\nmsgstr[1] \"\"\n"},
-      {"no msgstr at all", msg("", "x", "", "", {}), "msgid \"x\"\n"},
+      {"untranslated: an empty msgstr", msg("", "x", "", "", {}), "msgid \"x\"\nmsgstr \"\"\n"},
       {"msgstr[n] without msgid_plural", msg("", "x", "", "", {"", "b"}),
        "msgid \"x\"\nmsgstr[0] \"\"\nmsgstr[1] \"b\"\n"},
       {"msgstr before msgstr[n]", msg("", "x", "", "s", {"p"}),
        "msgid \"x\"\nmsgstr \"s\"\nmsgstr[0] \"p\"\n"},
       {"context", msg("c\n", "x", "", "s", {}), "msgctxt \"c\\n\"\nmsgid \"x\"\nmsgstr \"s\"\n"},
-      {"empty msgid", msg("", "", "", "", {}), "msgid \"\"\n"},
+      {"empty msgid", msg("", "", "", "", {}), "msgid \"\"\nmsgstr \"\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,11 +398,11 @@ TEST(PoFileData, WritesHeaderThenMessagesInOrder) {
                       "\"Content-Transfer-Encoding: \\n\"\n"
                       "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
                       "\n"
-                      "msgid \"aa\"\n\n"
-                      "msgid \"zz\"\n\n"
-                      "#: b.c:1\nmsgid \"ref\"\n\n"
+                      "msgid \"aa\"\nmsgstr \"\"\n\n"
+                      "msgid \"zz\"\nmsgstr \"\"\n\n"
+                      "#: b.c:1\nmsgid \"ref\"\nmsgstr \"\"\n\n"
                       "msgid \"early\"\nmsgstr \"tôt\"\n\n"
-                      "msgid \"late\"\n\n");
+                      "msgid \"late\"\nmsgstr \"\"\n\n");
   EXPECT_EQ(f, before);  // the file's own list keeps its order
   EXPECT_EQ(po::String(f), data);
   EXPECT_EQ(po::Data(f), data);
