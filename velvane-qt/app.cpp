@@ -139,11 +139,11 @@ QMenu* myApp::createMenu() {
   return menu;
 }
 
-QString myApp::programName() const { return FromUtf8(runs->Cmd().Name); }
+QString myApp::programName() const { return FromUtf8(runs->myCmd().Name); }
 
-void myApp::SignalRun() { UpdateRun(bridge); }
+void myApp::signalRun() { UpdateRun(bridge); }
 
-void myApp::SignalStop() { UpdateStop(bridge); }
+void myApp::signalStop() { UpdateStop(bridge); }
 
 void myApp::onInputFinished() {
   const QString text = input->text();
@@ -166,7 +166,7 @@ void myApp::onUpdateRun() {
   tray->setToolTip(programName() + QStringLiteral(" Running"));
   itemStatus->setText(QStringLiteral("Stop"));
   runs->SetStatus(true);
-  LogLine("run " + runs->Cmd().Name);
+  LogLine("run " + runs->myCmd().Name);
 }
 
 void myApp::onUpdateStop() {
@@ -175,7 +175,7 @@ void myApp::onUpdateStop() {
   itemStatus->setText(QStringLiteral("Run"));
   runs->SetStatus(false);
   feed->AppendLine(programName() + QStringLiteral(" : Killed"));
-  LogLine("kill " + runs->Cmd().Name);
+  LogLine("kill " + runs->myCmd().Name);
 }
 
 void myApp::onQuit() {

@@ -39,8 +39,8 @@ class myApp : public StatusSink {
   void showHelp(const std::string& path);
 
   // The waiter task's calls (any thread): emit the bridge's signals.
-  void SignalRun() override;
-  void SignalStop() override;
+  void signalRun() override;
+  void signalStop() override;
 
   // Handlers, interface thread.
   void onFirstShow();

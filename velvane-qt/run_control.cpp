@@ -190,9 +190,9 @@ void runControl::showOutput(UniqueFd stream) {
 void runControl::waitClose() {
   while (auto value = chStaus_.Take()) {
     if (*value == kStarted) {
-      statusSink_.SignalRun();
+      statusSink_.signalRun();
     } else if (*value == kEnded) {
-      statusSink_.SignalStop();
+      statusSink_.signalStop();
     }
   }
 }

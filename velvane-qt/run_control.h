@@ -30,7 +30,7 @@ class runControl {
   runControl(const runControl&) = delete;
   runControl& operator=(const runControl&) = delete;
 
-  const myCommand& Cmd() const { return cmd_; }
+  const myCommand& myCmd() const { return cmd_; }
 
   // Starts the waiter task; once per object.
   void StartWaiter();

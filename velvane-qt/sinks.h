@@ -12,13 +12,13 @@ class OutputSink {
   virtual void Output(std::string text) = 0;
 };
 
-// Receives the run state from the waiter task: SignalRun when a run has started, SignalStop when
+// Receives the run state from the waiter task: signalRun when a run has started, signalStop when
 // it has ended, in the order the run tasks posted them.
 class StatusSink {
  public:
   virtual ~StatusSink() = default;
-  virtual void SignalRun() = 0;
-  virtual void SignalStop() = 0;
+  virtual void signalRun() = 0;
+  virtual void signalStop() = 0;
 };
 
 }  // namespace velvane

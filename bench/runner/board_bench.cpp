@@ -44,8 +44,8 @@ long long StatusBytes(const char* key) {
 
 class noStatus : public velvane::StatusSink {
  public:
-  void SignalRun() override {}
-  void SignalStop() override {}
+  void signalRun() override {}
+  void signalStop() override {}
 };
 
 }  // namespace

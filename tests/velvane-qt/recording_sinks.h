@@ -21,8 +21,8 @@ class recordingSinks : public OutputSink, public StatusSink {
     output_ += text;
     changed_.notify_all();
   }
-  void SignalRun() override { post(1); }
-  void SignalStop() override { post(3); }
+  void signalRun() override { post(1); }
+  void signalStop() override { post(3); }
 
   std::string output() {
     std::lock_guard lock(mu_);
@@ -45,7 +45,7 @@ class recordingSinks : public OutputSink, public StatusSink {
     return WaitFor([&](auto&, const std::vector<int>& st) { return st.size() >= count; });
   }
 
-  // While held, the waiter task stays inside its SignalRun call.
+  // While held, the waiter task stays inside its signalRun call.
   void HoldSignalRun(bool hold) {
     std::lock_guard lock(mu_);
     hold_ = hold;
