@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -285,6 +286,29 @@ class appTest : public QObject {
     app.Show("c");
     QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
     QCOMPARE(app.board->toPlainText(), "[<b>bold</b>][&amp;][x]\n" + kHelper + " : Killed\n");
+  }
+
+  void boardFollowsTheEndOnlyWhenItWasAtTheEnd() {
+    QPlainTextEdit board;
+    board.resize(200, 100);
+    board.show();
+    boardFeed feed(&board, board.document(), QTextCharFormat());
+    QScrollBar* bar = board.verticalScrollBar();
+    const auto lines = [&](int n) {
+      for (int i = 0; i < n; ++i) feed.Output("line " + std::to_string(i) + "\n");
+      feed.Flush();
+    };
+    lines(100);
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    // Scrolled back by the user: new output leaves the view where it is.
+    bar->setValue(3);
+    lines(50);
+    QCOMPARE(bar->value(), 3);
+    bar->setValue(bar->maximum());
+    lines(50);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(board.blockCount(), 201);
   }
 
   void boardJoinsChunksIntoLines() {
