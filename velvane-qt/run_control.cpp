@@ -76,8 +76,8 @@ void runControl::changeStatus() {
     if (KillChild()) status_ = false;
     return;
   }
-  startTask([this] { runCmd(); });
-  status_ = true;
+  // A run that could not be started leaves the flag clear, so the next toggle tries again.
+  if (startTask([this] { runCmd(); })) status_ = true;
 }
 
 bool runControl::KillChild() {
@@ -106,7 +106,8 @@ void runControl::runCmd() {
     if (!pipe) continue;
     *end = std::move(pipe->writeEnd);
     auto reader = std::make_shared<UniqueFd>(std::move(pipe->readEnd));
-    startTask([this, reader] { showOutput(std::move(*reader)); });
+    // Without a reader the stream goes to the null device, not into a pipe nobody reads.
+    if (!startTask([this, reader] { showOutput(std::move(*reader)); })) end->close();
   }
 
   chStaus_.Post(kStarted);

@@ -60,7 +60,7 @@ class runControl {
   void runCmd();
   void showOutput(UniqueFd stream);
   void waitClose();
-  // Runs body on a thread of its own; false when no thread could be made.
+  // Runs body on a thread of its own; false (and logged) when no thread could be made.
   bool startTask(std::function<void()> body);
 
   const myCommand cmd_;
