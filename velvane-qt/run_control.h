@@ -38,6 +38,8 @@ class runControl {
   // The state flag: set while a run is started or running.
   bool Status() const { return status_; }
   void SetStatus(bool on) { status_ = on; }
+  // Whether a posted status waits for the waiter (for tests).
+  bool StatusWaiting() const { return chStaus_.Holding(); }
 
   // Flag clear: starts a run and sets the flag at once. Flag set: sends the kill signal to the
   // current child, and clears the flag only when the signal was sent.

@@ -19,6 +19,11 @@ std::optional<int> statusQueue::Take() {
   return value;
 }
 
+bool statusQueue::Holding() const {
+  std::lock_guard lock(mu_);
+  return slot_.has_value();
+}
+
 void statusQueue::Close() {
   std::lock_guard lock(mu_);
   closed_ = true;

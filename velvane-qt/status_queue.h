@@ -15,9 +15,11 @@ class statusQueue {
   std::optional<int> Take();
   // The runner never closes its queue; this lets an owner that goes away release its waiter.
   void Close();
+  // Whether a value waits to be taken (tests use it to know where a run stands).
+  bool Holding() const;
 
  private:
-  std::mutex mu_;
+  mutable std::mutex mu_;
   std::condition_variable changed_;
   std::optional<int> slot_;
   bool closed_ = false;

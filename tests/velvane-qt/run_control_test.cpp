@@ -147,12 +147,11 @@ TEST(RunControl, StopBeforeTheChildStartsSendsNothing) {
     sinks.HoldSignalRun(true);
     runs.changeStatus();
     ASSERT_TRUE(sinks.WaitForStatuses(1));
-    // The first child has ended once both its streams have; its run then posts 3 at once.
-    for (int i = 0; i < 3000 && log.Count("EOF") < 2; ++i) {
+    // Once the first run's 3 waits in the queue, the second run cannot get past its post of 1.
+    for (int i = 0; i < 3000 && !runs.StatusWaiting(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_EQ(log.Count("EOF"), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(runs.StatusWaiting());
     runs.SetStatus(false);
     runs.changeStatus();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
