@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "gettext/read_file.h"
 
@@ -59,13 +60,14 @@ std::optional<std::string_view> TableError(std::size_t size, std::uint64_t offse
 }
 
 // Reads `len` bytes at `pos`. Bytes past the end of the data read as zero bytes, built in
-// `scratch`; otherwise the result points into the data. Gives the cause on failure.
+// `scratch` (and `padded` is set); otherwise the result points into the data. Gives the cause on
+// failure.
 struct StringReader {
   std::string_view data;
   std::uint64_t budget;
 
   std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, std::string& scratch,
-                                       std::string_view& out) {
+                                       std::string_view& out, bool& padded) {
     if (pos >= data.size()) return "EOF";
     if (len < 0 || static_cast<std::uint64_t>(len) > data.size()) return "invalid string length";
     const auto n = static_cast<std::uint64_t>(len);
@@ -78,38 +80,61 @@ struct StringReader {
       scratch.assign(data.substr(pos));
       scratch.resize(n, '\0');
       out = scratch;
+      padded = true;
     }
     return std::nullopt;
   }
 };
 
-void SplitEntry(std::string_view id, std::string_view str, Message& msg) {
+// Splits msgid string id and translation string str into the parts of one entry.
+MessageView SplitEntry(std::string_view id, std::string_view str) {
+  MessageView m;
+  m.MsgStr = str;
+  std::size_t keyStart = 0;
   if (const auto eot = id.find('\x04'); eot != std::string_view::npos) {
-    msg.MsgContext = id.substr(0, eot);
-    id.remove_prefix(eot + 1);
+    m.MsgContext = id.substr(0, eot);
+    keyStart = eot + 1;
   }
-  const auto nul = id.find('\0');
-  if (nul == std::string_view::npos) {
-    msg.MsgId = id;
-    msg.MsgStr = str;
-    return;
+  const std::string_view rest = id.substr(keyStart);
+  const auto nul = rest.find('\0');
+  m.MsgId = rest.substr(0, nul);
+  if (nul != std::string_view::npos) {
+    m.Plural = true;
+    m.MsgIdPlural = rest.substr(nul + 1);
   }
-  msg.MsgId = id.substr(0, nul);
-  msg.MsgIdPlural = id.substr(nul + 1);
-  std::size_t forms = 1;
-  for (char c : str) forms += c == '\0';
-  msg.MsgStrPlural.reserve(forms);
-  while (true) {
-    const auto z = str.find('\0');
-    msg.MsgStrPlural.emplace_back(str.substr(0, z));
-    if (z == std::string_view::npos) break;
-    str.remove_prefix(z + 1);
-  }
+  m.Key = id.substr(0, keyStart + m.MsgId.size());
+  return m;
 }
+
+// Builds the owning records of LoadData.
+class RecordBuilder final : public EntryVisitor {
+ public:
+  explicit RecordBuilder(std::vector<Message>& out) : out_(out) {}
+
+  void Start(std::uint32_t count) override { out_.reserve(count); }
+
+  void Entry(const MessageView& e) override {
+    Message& msg = out_.emplace_back();
+    msg.MsgContext = e.MsgContext;
+    msg.MsgId = e.MsgId;
+    msg.MsgIdPlural = e.MsgIdPlural;
+    if (!e.Plural) {
+      msg.MsgStr = e.MsgStr;
+      return;
+    }
+    std::size_t forms = 1;
+    for (char c : e.MsgStr) forms += c == '\0';
+    msg.MsgStrPlural.reserve(forms);
+    ForEachForm(e.MsgStr, [&](std::string_view form) { msg.MsgStrPlural.emplace_back(form); });
+  }
+
+ private:
+  std::vector<Message>& out_;
+};
 
 }  // namespace
 
-Result<File> LoadData(std::string_view data) {
+Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
   const std::size_t size = data.size();
   if (size == 0) return FormatError("EOF");
   if (size < 4) return FormatError("unexpected EOF");
@@ -142,7 +167,7 @@ Result<File> LoadData(std::string_view data) {
   if (auto err = TableError(size, f.MsgStrOffset, n)) return FormatError(*err);
 
   // Both tables lie inside the data, so n is bounded by the data's size from here on.
-  f.Messages.reserve(n);
+  visitor.Start(f.MsgIdCount);
   StringReader strings{data, kStringBudgetFactor * size};
   std::string idScratch;
   std::string strScratch;
@@ -155,10 +180,12 @@ Result<File> LoadData(std::string_view data) {
     const auto strPos = static_cast<std::int32_t>(in.U32(strEntry + 4));
 
     std::string_view id;
-    if (auto err = strings.Read(idPos, idLen, idScratch, id)) return FormatError(*err);
+    bool transient = false;
+    if (auto err = strings.Read(idPos, idLen, idScratch, id, transient)) return FormatError(*err);
     if (strPos < 0) return FormatError("negative translation offset");
     std::string_view str;
-    if (auto err = strings.Read(static_cast<std::uint64_t>(strPos), strLen, strScratch, str))
+    if (auto err =
+            strings.Read(static_cast<std::uint64_t>(strPos), strLen, strScratch, str, transient))
       return FormatError(*err);
 
     if (idLen == 0) {
@@ -167,8 +194,18 @@ Result<File> LoadData(std::string_view data) {
       f.MimeHeader.fromMessage(header);
       continue;
     }
-    SplitEntry(id, str, f.Messages.emplace_back());
+    MessageView entry = SplitEntry(id, str);
+    entry.Transient = transient;
+    visitor.Entry(entry);
   }
+  return f;
+}
+
+Result<File> LoadData(std::string_view data) {
+  std::vector<Message> messages;
+  RecordBuilder builder(messages);
+  Result<File> f = ParseData(data, builder);
+  if (f) f->Messages = std::move(messages);
   return f;
 }
 
