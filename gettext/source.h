@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "gettext/shared_bytes.h"
 
 namespace lexivor {
 
@@ -30,6 +31,13 @@ class Source {
   virtual velvane::Result<std::string> LoadMessagesFile(std::string_view domain,
                                                         std::string_view locale,
                                                         std::string_view ext) const = 0;
+
+  // The same bytes with a shared owner, for readers that keep views into them: the same result
+  // and errors as LoadMessagesFile. Sources that can hand bytes out without a copy (a mapped
+  // file) do so; by default the bytes read are moved behind the owner.
+  virtual velvane::Result<SharedBytes> LoadMessagesBytes(std::string_view domain,
+                                                         std::string_view locale,
+                                                         std::string_view ext) const;
 
  protected:
   Source(std::string name, std::string root, std::set<std::string> locales)

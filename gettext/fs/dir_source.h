@@ -20,6 +20,9 @@ class DirSource final : public Source {
 
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
                                                 std::string_view ext) const override;
+  // The file mapped read-only rather than copied (see MapWholeFile).
+  velvane::Result<SharedBytes> LoadMessagesBytes(std::string_view domain, std::string_view locale,
+                                                 std::string_view ext) const override;
 };
 
 }  // namespace lexivor

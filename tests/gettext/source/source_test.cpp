@@ -17,6 +17,7 @@
 #include "gettext/fs/dir_source.h"
 #include "gettext/fs/memory_source.h"
 #include "gettext/fs/zip_source.h"
+#include "gettext/read_file.h"
 
 namespace lexivor {
 namespace {
@@ -139,6 +140,35 @@ TEST(DirSource, EveryDirectoryIsALocaleAndOnlyExistingFilesRead) {
   auto again = slash->LoadMessagesFile("config", "de", ".mo");
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(*again, "de-bytes");
+}
+
+// A directory source maps its catalogues instead of reading them: the bytes and the errors must
+// be the same either way, files without a size of their own (as /proc has) and empty ones too.
+TEST(DirSource, MappedBytesAreTheReadOnes) {
+  TempDir root;
+  WriteFile(root / "de/LC_MESSAGES/config.mo", std::string("mo\0bytes", 8));
+  WriteFile(root / "de/LC_MESSAGES/config.po", "");
+  fs::create_directories(root / "fr/LC_MESSAGES/config.mo");  // a folder in the file's place
+  auto source = newFileSystem(root.path(), "");
+  for (const char* locale : {"de", "fr", "it"}) {
+    for (const char* ext : {".mo", ".po"}) {
+      SCOPED_TRACE(std::string(locale) + ext);
+      auto read = source->LoadMessagesFile("config", locale, ext);
+      auto mapped = source->LoadMessagesBytes("config", locale, ext);
+      ASSERT_EQ(read.has_value(), mapped.has_value());
+      if (read) {
+        EXPECT_EQ(mapped->bytes, *read);
+      } else {
+        EXPECT_EQ(mapped.error().text, read.error().text);
+      }
+    }
+  }
+  EXPECT_EQ(source->LoadMessagesBytes("config", "fr", ".mo").error().text,
+            "read " + root.path() + "/fr/LC_MESSAGES/config.mo: Is a directory");
+  auto proc = MapWholeFile("/proc/self/cmdline");
+  ASSERT_TRUE(proc.has_value()) << proc.error().text;
+  EXPECT_EQ(proc->bytes, ReadWholeFile("/proc/self/cmdline").value_or(""));
+  EXPECT_FALSE(proc->bytes.empty());
 }
 
 TEST(DirSource, UnlistableDirectoryGivesNone) {
