@@ -71,8 +71,8 @@ void domainManager::bindDomainTranslators(std::string_view domain, std::unique_p
     std::shared_ptr<const translator> tr;
     // A PO catalogue is read only when reading the MO catalogue failed; an MO catalogue that
     // was read but does not parse gives the empty translator.
-    if (auto mo = source->LoadMessagesFile(domain, locale, ".mo")) {
-      auto made = newMoTranslator(std::string(domain) + "_" + locale + ".mo", *mo);
+    if (auto mo = source->LoadMessagesBytes(domain, locale, ".mo")) {
+      auto made = newMoTranslator(std::string(domain) + "_" + locale + ".mo", std::move(*mo));
       if (made) tr = std::move(*made);
     } else if (auto po = source->LoadMessagesFile(domain, locale, ".po")) {
       auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po);

@@ -26,50 +26,72 @@ std::uint64_t tagOf(std::uint64_t hash) { return hash & ~kIndexMask; }
 
 }  // namespace
 
-messageMap::messageMap(std::vector<mo::Message> messages) : messages_(std::move(messages)) {
-  // The readers refuse catalogues whose tables do not fit in the data, so the count of entries
-  // always fits the 32 bits an index has in a slot.
-  keys_.reserve(messages_.size());
+void messageMap::reserve(std::size_t n) {
+  entries_.reserve(n);
   std::size_t capacity = 16;
-  while (capacity < 2 * messages_.size()) capacity *= 2;
+  while (capacity < 2 * n) capacity *= 2;
+  if (capacity <= slots_.size()) return;
   slots_.assign(capacity, 0);
-  const std::size_t mask = capacity - 1;
-  for (std::size_t i = 0; i < messages_.size(); ++i) {
-    const mo::Message& m = messages_[i];
-    std::string_view key = m.MsgId;
-    if (!m.MsgContext.empty()) key = contextKeys_.emplace_back(makeMapKey(m.MsgContext, m.MsgId));
-    keys_.push_back(key);
-    const std::uint64_t hash = hashKey(key);
-    const std::uint64_t slot = tagOf(hash) | (i + 1);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const std::uint64_t s = slots_[at];
-      if (s == 0) {
-        slots_[at] = slot;
-        ++size_;
-        break;
-      }
-      // A later entry with the same key replaces the earlier one.
-      if (tagOf(s) == tagOf(hash) && keys_[(s & kIndexMask) - 1] == key) {
-        slots_[at] = slot;
-        break;
-      }
+  size_ = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
+}
+
+void messageMap::add(std::string_view key, std::string_view msgStr) {
+  insert(entry{key, msgStr, 0, 0});
+}
+
+void messageMap::addPlural(std::string_view key, std::span<const std::string_view> forms) {
+  const auto first = static_cast<std::uint32_t>(forms_.size());
+  forms_.insert(forms_.end(), forms.begin(), forms.end());
+  insert(entry{key, {}, first, static_cast<std::uint32_t>(forms.size())});
+}
+
+void messageMap::insert(const entry& e) {
+  // Slots stay at most half full; a map filled past what was reserved doubles. The readers
+  // refuse catalogues whose tables do not fit in the data, so the count of entries always fits
+  // the 32 bits an index has in a slot.
+  if (2 * (entries_.size() + 1) > slots_.size()) reserve(2 * entries_.size() + 8);
+  entries_.push_back(e);
+  place(entries_.size() - 1);
+}
+
+void messageMap::place(std::size_t index) {
+  const std::string_view key = entries_[index].key;
+  const std::uint64_t hash = hashKey(key);
+  const std::uint64_t slot = tagOf(hash) | (index + 1);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t s = slots_[at];
+    if (s == 0) {
+      slots_[at] = slot;
+      ++size_;
+      return;
+    }
+    // A later entry with the same key replaces the earlier one.
+    if (tagOf(s) == tagOf(hash) && entries_[(s & kIndexMask) - 1].key == key) {
+      slots_[at] = slot;
+      return;
     }
   }
 }
 
-const mo::Message* messageMap::findKey(std::string_view key) const {
+std::span<const std::string_view> messageMap::findKey(std::string_view key) const {
   const std::uint64_t hash = hashKey(key);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const std::uint64_t s = slots_[at];
-    if (s == 0) return nullptr;
-    const std::size_t i = (s & kIndexMask) - 1;
-    if (tagOf(s) == tagOf(hash) && keys_[i] == key) return &messages_[i];
+    if (s == 0) return {};
+    const entry& e = entries_[(s & kIndexMask) - 1];
+    if (tagOf(s) != tagOf(hash) || e.key != key) continue;
+    if (e.formCount > 0) return {forms_.data() + e.firstForm, e.formCount};
+    if (!e.msgStr.empty()) return {&e.msgStr, 1};
+    return {};
   }
 }
 
-const mo::Message* messageMap::find(std::string_view msgctxt, std::string_view msgid) const {
-  if (size_ == 0) return nullptr;
+std::span<const std::string_view> messageMap::find(std::string_view msgctxt,
+                                                   std::string_view msgid) const {
+  if (size_ == 0) return {};
   if (msgctxt.empty()) return findKey(msgid);
   // The key of a context lookup has to be laid out in one piece to be hashed; the buffer is
   // reused so that repeated lookups allocate nothing once it has grown.
@@ -78,19 +100,15 @@ const mo::Message* messageMap::find(std::string_view msgctxt, std::string_view m
   return findKey(key);
 }
 
-std::span<const std::string> translator::findMsgStrPlural(std::string_view msgctxt,
-                                                          std::string_view msgid) const {
-  const mo::Message* m = MessageMap.find(msgctxt, msgid);
-  if (m == nullptr) return {};
-  if (!m->MsgIdPlural.empty()) return m->MsgStrPlural;
-  if (!m->MsgStr.empty()) return {&m->MsgStr, 1};
-  return {};
+std::span<const std::string_view> translator::findMsgStrPlural(std::string_view msgctxt,
+                                                               std::string_view msgid) const {
+  return MessageMap.find(msgctxt, msgid);
 }
 
 std::string_view translator::PNGettext(std::string_view msgctxt, std::string_view msgid,
                                        std::string_view msgid_plural, std::int64_t n) const {
   std::int64_t i = PluralFormula(n);
-  std::span<const std::string> forms = findMsgStrPlural(msgctxt, msgid);
+  std::span<const std::string_view> forms = findMsgStrPlural(msgctxt, msgid);
   if (!forms.empty()) {
     const auto count = static_cast<std::int64_t>(forms.size());
     if (i >= count) i = count - 1;
@@ -105,42 +123,89 @@ std::string_view translator::PNGettext(std::string_view msgctxt, std::string_vie
 
 namespace {
 
-template <class Message>
-mo::Message toMoMessage(Message&& m) {
-  return mo::Message{std::move(m.MsgContext), std::move(m.MsgId), std::move(m.MsgIdPlural),
-                     std::move(m.MsgStr), std::move(m.MsgStrPlural)};
-}
-
 plural::FormulaFunc formulaOf(const std::string& language) {
   return plural::Formula(language.empty() ? std::string_view("??") : std::string_view(language));
 }
 
+// Fills a map from the MO parser's views; only texts the parser built in its own buffer (those
+// padded with zero bytes) are copied.
+class tableBuilder final : public mo::EntryVisitor {
+ public:
+  explicit tableBuilder(messageMap& map) : map_(map) {}
+
+  void Start(std::uint32_t count) override { map_.reserve(count); }
+
+  void Entry(const mo::MessageView& e) override {
+    std::string_view key = e.Key;
+    std::string_view str = e.MsgStr;
+    if (e.Transient) {
+      key = map_.own(key);
+      str = map_.own(str);
+    }
+    if (!e.MsgIdPlural.empty()) {
+      forms_.clear();
+      mo::ForEachForm(str, [&](std::string_view form) { forms_.push_back(form); });
+      map_.addPlural(key, forms_);
+    } else {
+      // A msgid string that ends in 0x00 makes an entry with forms but no plural msgid: its
+      // MsgStr is empty, so it holds no translation (and still replaces an earlier one).
+      map_.add(key, e.Plural ? std::string_view() : str);
+    }
+  }
+
+ private:
+  messageMap& map_;
+  std::vector<std::string_view> forms_;
+};
+
 }  // namespace
 
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view /*name*/,
-                                                                   std::string_view data) {
-  velvane::Result<mo::File> file = mo::LoadData(data);
+                                                                   SharedBytes data) {
+  auto tr = std::make_shared<translator>();
+  tableBuilder builder(tr->MessageMap);
+  velvane::Result<mo::File> file = mo::ParseData(data.bytes, builder);
   if (!file) return velvane::unexpected(file.error());
-  auto tr = std::make_shared<translator>(
-      translator{messageMap(std::move(file->Messages)), formulaOf(file->MimeHeader.Language)});
+  tr->MessageMap.keep(std::move(data.owner));
+  tr->PluralFormula = formulaOf(file->MimeHeader.Language);
   return tr;
+}
+
+velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
+                                                                   std::string_view data) {
+  return newMoTranslator(name, ShareString(std::string(data)));
 }
 
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view /*name*/,
                                                                    std::string_view data) {
   velvane::Result<po::File> file = po::LoadData(data);
   if (!file) return velvane::unexpected(file.error());
-  // Entries are kept as MO records, without their comments.
-  std::vector<mo::Message> messages;
-  messages.reserve(file->Messages.size());
-  for (po::Message& m : file->Messages) messages.push_back(toMoMessage(std::move(m)));
-  auto tr = std::make_shared<translator>(
-      translator{messageMap(std::move(messages)), formulaOf(file->MimeHeader.Language)});
+  // The map keeps views into the entries, so they move behind a shared owner first; a vector
+  // that no longer changes keeps its elements (and their texts) where they are.
+  auto messages = std::make_shared<const std::vector<po::Message>>(std::move(file->Messages));
+  auto tr = std::make_shared<translator>();
+  messageMap& map = tr->MessageMap;
+  map.reserve(messages->size());
+  std::vector<std::string_view> forms;
+  for (const po::Message& m : *messages) {
+    const std::string_view key = m.MsgContext.empty() ? std::string_view(m.MsgId)
+                                                      : map.own(makeMapKey(m.MsgContext, m.MsgId));
+    if (m.MsgIdPlural.empty()) {
+      map.add(key, m.MsgStr);
+    } else {
+      forms.assign(m.MsgStrPlural.begin(), m.MsgStrPlural.end());
+      map.addPlural(key, forms);
+    }
+  }
+  map.keep(std::move(messages));
+  tr->PluralFormula = formulaOf(file->MimeHeader.Language);
   return tr;
 }
 
 std::shared_ptr<const translator> makeEmptyTranslator() {
-  return std::make_shared<translator>(translator{messageMap(), plural::Formula("??")});
+  auto tr = std::make_shared<translator>();
+  tr->PluralFormula = plural::Formula("??");
+  return tr;
 }
 
 }  // namespace lexivor

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "gettext/mo/mo.h"
 #include "gettext/plural/plural.h"
+#include "gettext/shared_bytes.h"
 
 namespace lexivor {
 
@@ -20,33 +20,56 @@ namespace lexivor {
 std::string makeMapKey(std::string_view msgctxt, std::string_view msgid);
 
 // The entries of one catalogue by message key; of several entries with one key the last one
-// counts. An open-addressing table of entry indices: its keys point into the entries it holds, so
-// a lookup without a context hashes the caller's msgid in place and allocates nothing, and the
-// whole table is two allocations however many entries it has.
+// counts. The map holds views: into the bytes of the catalogue, whose owner it keeps, or into the
+// few texts it owns itself. It is an open-addressing table of entry indices, so a lookup without
+// a context hashes the caller's msgid in place and allocates nothing, and the table is sized once
+// from the number of entries the catalogue declares.
 class messageMap {
  public:
   messageMap() = default;
-  explicit messageMap(std::vector<mo::Message> messages);
-  // A copy would point into the entries of the original; a move carries the entries' storage
-  // along unchanged, so the keys stay valid.
+  // A copy would point into the texts of the original; a move carries their storage along
+  // unchanged, so the views stay valid.
   messageMap(const messageMap&) = delete;
   messageMap& operator=(const messageMap&) = delete;
   messageMap(messageMap&&) = default;
   messageMap& operator=(messageMap&&) = default;
 
-  // The entry stored under the key of msgctxt and msgid, or null.
-  const mo::Message* find(std::string_view msgctxt, std::string_view msgid) const;
+  // Makes room for n entries at once; adding more still works, at the cost of a rebuild.
+  void reserve(std::size_t n);
+  // Keeps what the views of the entries point into alive as long as the map.
+  void keep(std::shared_ptr<const void> owner) { owner_ = std::move(owner); }
+  // A copy of text owned by the map, for texts that live shorter than the map.
+  std::string_view own(std::string_view text) { return owned_.emplace_back(text); }
+
+  // An entry without plural msgid and its translation (empty: none). A later entry with the same
+  // key replaces an earlier one.
+  void add(std::string_view key, std::string_view msgStr);
+  // An entry with a plural msgid and its forms.
+  void addPlural(std::string_view key, std::span<const std::string_view> forms);
+
+  // The stored translations under the key of msgctxt and msgid: the forms of an entry with a
+  // plural msgid, else its one translation when that is not empty, else nothing.
+  std::span<const std::string_view> find(std::string_view msgctxt, std::string_view msgid) const;
   // Number of distinct keys.
   std::size_t size() const { return size_; }
 
  private:
-  const mo::Message* findKey(std::string_view key) const;
+  struct entry {
+    std::string_view key;
+    std::string_view msgStr;      // empty for an entry with a plural msgid
+    std::uint32_t firstForm = 0;  // the forms of a plural entry: forms_[firstForm, + formCount)
+    std::uint32_t formCount = 0;
+  };
 
-  std::vector<mo::Message> messages_;
-  // Keys of entries with a context; a deque never moves what it holds, so views stay valid.
-  std::deque<std::string> contextKeys_;
-  // keys_[i] is the key of messages_[i].
-  std::vector<std::string_view> keys_;
+  void insert(const entry& e);
+  void place(std::size_t index);
+  std::span<const std::string_view> findKey(std::string_view key) const;
+
+  std::shared_ptr<const void> owner_;
+  // A deque never moves what it holds, so views into its texts stay valid.
+  std::deque<std::string> owned_;
+  std::vector<entry> entries_;
+  std::vector<std::string_view> forms_;
   // A power of two slots, each 0 when free, else the entry's index + 1 in the low half and the
   // key's hash in the high half, so most mismatches are told without touching the key.
   std::vector<std::uint64_t> slots_;
@@ -66,14 +89,17 @@ struct translator {
 
   // The stored translations for msgctxt and msgid: the plural forms of an entry with a plural
   // msgid, else its one translation when that is not empty, else nothing.
-  std::span<const std::string> findMsgStrPlural(std::string_view msgctxt,
-                                                std::string_view msgid) const;
+  std::span<const std::string_view> findMsgStrPlural(std::string_view msgctxt,
+                                                     std::string_view msgid) const;
 };
 
 // A translator from the bytes of an MO or PO catalogue, or the reader's error. The name
 // identifies the catalogue; the translator always comes from `data` itself, so a catalogue of
 // length 0 is read as what it is (an MO reader error, a PO catalogue without entries) and never
-// replaced by a file of that name.
+// replaced by a file of that name. The MO translator given shared bytes keeps views into them
+// and a copy of their owner; given plain bytes, it keeps a copy of them.
+velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
+                                                                   SharedBytes data);
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string_view data);
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,

@@ -200,6 +200,16 @@ TEST(DomainManager, CatalogueOfLengthZeroReadsNothingElse) {
     m.SetDomain("config");
     EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello");
   }
+  // The same from a directory, whose catalogues are mapped rather than read: a file of length 0
+  // cannot be mapped, and is still read as what it is. Reading it succeeded, so the PO file
+  // beside it is not read either.
+  writeFile(cwd.dir() / "locale/de/LC_MESSAGES/config.mo", "");
+  writeFile(cwd.dir() / "locale/de/LC_MESSAGES/config.po", "msgid \"Hello\"\nmsgstr \"po\"\n");
+  domainManager m("de", emptyTranslator());
+  m.Bind("config", (cwd.dir() / "locale").string(), "");
+  m.SetDomain("config");
+  EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello");
+
   for (auto made : {newMoTranslator("config_de.mo", ""), newPoTranslator("config_de.po", "")}) {
     if (made) {
       EXPECT_EQ((*made)->PNGettext("", "Hello", "", 0), "Hello");

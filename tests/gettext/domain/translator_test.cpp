@@ -1,0 +1,143 @@
+// The MO translator keeps views into the catalogue's bytes rather than records: it must answer
+// every lookup as the records that LoadData makes from the same bytes say, and keep the bytes
+// alive for as long as it lives.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gettext/domain/translator.h"
+#include "gettext/mo/reader.h"
+#include "gettext/read_file.h"
+#include "mo_builder.h"
+
+namespace lexivor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using testing::moBytes;
+
+// The translations a lookup finds for one record, by the rule of the lookup.
+std::vector<std::string> formsOf(const mo::Message& m) {
+  if (!m.MsgIdPlural.empty()) return m.MsgStrPlural;
+  if (!m.MsgStr.empty()) return {m.MsgStr};
+  return {};
+}
+
+// Every key of the catalogue (the last record of a key counting) finds what its record holds.
+void expectSameAsRecords(const std::string& bytes) {
+  const auto file = mo::LoadData(bytes);
+  const auto tr = newMoTranslator("test.mo", std::string_view(bytes));
+  ASSERT_EQ(file.has_value(), tr.has_value());
+  if (!file) {
+    EXPECT_EQ(file.error().text, tr.error().text);
+    return;
+  }
+  std::map<std::string, const mo::Message*> last;
+  for (const mo::Message& m : file->Messages) last[makeMapKey(m.MsgContext, m.MsgId)] = &m;
+  EXPECT_EQ((*tr)->MessageMap.size(), last.size());
+  for (const auto& [key, m] : last) {
+    const auto got = (*tr)->findMsgStrPlural(m->MsgContext, m->MsgId);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), formsOf(*m))
+        << ::testing::PrintToString(key);
+  }
+}
+
+void put32(std::string& b, std::size_t at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
+}
+
+TEST(MoTranslator, AnswersAsTheRecordsSay) {
+  // Strings that run past the end of the data are built in the parser's buffer, entry after
+  // entry: the translator has to copy them. The data ends with the translations "abc", "de" and
+  // "zz", each with its zero byte; entry 0 is the header.
+  std::string padded =
+      moBytes("de", {{"", "x", "", {"abc"}}, {"", "y", "", {"de"}}, {"", "z", "", {"zz"}}});
+  const auto size = static_cast<std::uint32_t>(padded.size());
+  const std::size_t idTable = 28, strTable = idTable + 8 * 4;
+  put32(padded, strTable + 8 * 1, 13);  // "abc\0de\0zz\0" and three more zero bytes
+  put32(padded, strTable + 8 * 1 + 4, size - 10);
+  put32(padded, strTable + 8 * 2, 8);  // "de\0zz\0" and two more
+  put32(padded, strTable + 8 * 2 + 4, size - 6);
+  put32(padded, idTable + 8 * 3, 5);  // the msgid "zz\0" and two more: a plural msgid of zeros
+  put32(padded, idTable + 8 * 3 + 4, size - 3);
+
+  struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"contexts, plurals, duplicates", moBytes("de", {{"", "Hello", "", {"Hallo"}},
+                                                       {"menu", "Open", "", {"Öffnen"}},
+                                                       {"", "file", "files", {"Datei", "Dateien"}},
+                                                       {"", "empty forms", "s", {"", ""}},
+                                                       {"", "Dup", "", {"first"}},
+                                                       {"", "Dup", "", {"second"}},
+                                                       {"", "Gone", "", {"there"}},
+                                                       {"", "Gone", "", {""}}})},
+      {"zero bytes in the texts",
+       moBytes("", {{"", "with zero", "", {"a\0b"s}},
+                    {"", "ends", "", {"replaced below"}},
+                    {"", "ends\0"s, "", {"f0\0f1"s}},  // forms, but no plural msgid
+                    {"",
+                     "a\0b\x04"
+                     "c"s,
+                     "",
+                     {"context with a zero byte"}}})},
+      {"strings padded with zero bytes", padded},
+      {"no entries", moBytes("de", {})},
+      {"an error", "not a catalogue"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectSameAsRecords(c.bytes);
+  }
+}
+
+TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
+  // The largest catalogues installed, where the tables are large enough to show collisions.
+  std::vector<std::pair<std::uintmax_t, std::string>> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator("/usr/share/locale", ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == ".mo" && it->is_regular_file(ec)) {
+      files.emplace_back(it->file_size(ec), it->path());
+    }
+  }
+  if (files.empty()) GTEST_SKIP() << "no MO files under /usr/share/locale";
+  std::sort(files.rbegin(), files.rend());
+  files.resize(std::min<std::size_t>(files.size(), 5));
+  for (const auto& [size, path] : files) {
+    SCOPED_TRACE(path);
+    auto bytes = ReadWholeFile(path);
+    ASSERT_TRUE(bytes.has_value());
+    expectSameAsRecords(*bytes);
+  }
+}
+
+TEST(MoTranslator, KeepsTheMappedFileAlive) {
+  std::string tmpl = (fs::temp_directory_path() / "lexivor-translator-XXXXXX").string();
+  const fs::path dir = mkdtemp(tmpl.data());
+  const std::string file = dir / "config.mo";
+  std::ofstream(file, std::ios::binary)
+      << moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}});
+  auto bytes = MapWholeFile(file);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().text;
+  auto tr = newMoTranslator("config_de.mo", std::move(*bytes));
+  ASSERT_TRUE(tr.has_value()) << tr.error().text;
+  // The translator holds the only owner of the mapping now; the file itself may go.
+  bytes = velvane::Fail("dropped");
+  fs::remove_all(dir);
+  EXPECT_EQ((*tr)->PNGettext("", "Hello", "", 0), "Hallo");
+  EXPECT_EQ((*tr)->PNGettext("", "file", "files", 1), "Datei");
+  EXPECT_EQ((*tr)->PNGettext("", "file", "files", 2), "Dateien");
+}
+
+}  // namespace
+}  // namespace lexivor
