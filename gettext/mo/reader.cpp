@@ -102,7 +102,8 @@ MessageView SplitEntry(std::string_view id, std::string_view str) {
     m.Plural = true;
     m.MsgIdPlural = rest.substr(nul + 1);
   }
-  m.Key = id.substr(0, keyStart + m.MsgId.size());
+  // With an empty context the key is the msgid alone, even when a 0x04 came before it.
+  m.Key = m.MsgContext.empty() ? m.MsgId : id.substr(0, keyStart + m.MsgId.size());
   return m;
 }
 

@@ -15,7 +15,7 @@ namespace lexivor::mo {
 // valid during the visitor's call only.
 struct MessageView {
   // The entry's lookup key, laid out in one piece as the msgid string holds it: the context, one
-  // byte 0x04 and the msgid, or the msgid alone when there is no context.
+  // byte 0x04 and the msgid, or the msgid alone when the context is empty.
   std::string_view Key;
   std::string_view MsgContext;
   std::string_view MsgId;

@@ -73,14 +73,16 @@ TEST(MoTranslator, AnswersAsTheRecordsSay) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"contexts, plurals, duplicates", moBytes("de", {{"", "Hello", "", {"Hallo"}},
-                                                       {"menu", "Open", "", {"Öffnen"}},
-                                                       {"", "file", "files", {"Datei", "Dateien"}},
-                                                       {"", "empty forms", "s", {"", ""}},
-                                                       {"", "Dup", "", {"first"}},
-                                                       {"", "Dup", "", {"second"}},
-                                                       {"", "Gone", "", {"there"}},
-                                                       {"", "Gone", "", {""}}})},
+      {"contexts, plurals, duplicates",
+       moBytes("de", {{"", "Hello", "", {"Hallo"}},
+                      {"menu", "Open", "", {"Öffnen"}},
+                      {"", "\x04no context", "", {"found without one"}},  // an empty context
+                      {"", "file", "files", {"Datei", "Dateien"}},
+                      {"", "empty forms", "s", {"", ""}},
+                      {"", "Dup", "", {"first"}},
+                      {"", "Dup", "", {"second"}},
+                      {"", "Gone", "", {"there"}},
+                      {"", "Gone", "", {""}}})},
       {"zero bytes in the texts",
        moBytes("", {{"", "with zero", "", {"a\0b"s}},
                     {"", "ends", "", {"replaced below"}},

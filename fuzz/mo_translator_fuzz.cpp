@@ -1,0 +1,40 @@
+// Feeds arbitrary bytes to the MO translator, which keeps views into the bytes, and to the MO
+// reader, which copies them into records: both must accept or refuse alike, and every key must
+// find in the translator what its last record holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gettext/domain/translator.h"
+#include "gettext/mo/reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto file = lexivor::mo::LoadData(bytes);
+  // The translator gets its own copy: a view kept into the parser's buffers instead would read
+  // freed memory below.
+  const auto tr = lexivor::newMoTranslator("fuzz.mo", bytes);
+  if (file.has_value() != tr.has_value()) std::abort();
+  if (!file) {
+    if (file.error().text != tr.error().text) std::abort();
+    return 0;
+  }
+  std::map<std::string, const lexivor::mo::Message*> last;
+  for (const auto& m : file->Messages) last[lexivor::makeMapKey(m.MsgContext, m.MsgId)] = &m;
+  if ((*tr)->MessageMap.size() != last.size()) std::abort();
+  for (const auto& [key, m] : last) {
+    std::vector<std::string> want;
+    if (!m->MsgIdPlural.empty()) {
+      want = m->MsgStrPlural;
+    } else if (!m->MsgStr.empty()) {
+      want.push_back(m->MsgStr);
+    }
+    const auto got = (*tr)->findMsgStrPlural(m->MsgContext, m->MsgId);
+    if (std::vector<std::string>(got.begin(), got.end()) != want) std::abort();
+  }
+  return 0;
+}
