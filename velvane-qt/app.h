@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <functional>
@@ -72,7 +73,8 @@ class myApp : public StatusSink {
   // The command, the current child and input writer, the status queue and the state flag.
   std::unique_ptr<runControl> runs;
   bool once = false;
-  QtBridge* bridge = nullptr;
+  // Empties itself should the bridge be destroyed, so the waiter's calls then emit nothing.
+  QPointer<QtBridge> bridge;
   std::unique_ptr<boardFeed> feed;
 
  private:

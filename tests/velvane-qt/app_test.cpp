@@ -175,6 +175,23 @@ class appTest : public QObject {
     QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
   }
 
+  void aDestroyedBridgeLeavesAnEmptyReference() {
+    controllerHome home;
+    home.write("c", "exit 0");
+    LogCapture log;
+    myApp app;
+    app.Show("c");
+    QTRY_VERIFY(app.tray->toolTip().endsWith(" Stopped"));
+    delete app.bridge;
+    QVERIFY(app.bridge == nullptr);
+    // The waiter's calls then emit nothing.
+    app.signalRun();
+    app.signalStop();
+    QCoreApplication::processEvents();
+    QCOMPARE(app.itemStatus->text(), QString("Run"));
+    QCOMPARE(log.Count("run " + kHelper.toStdString()), 1);
+  }
+
   void closeHidesOrMinimisesAndShowWindowBringsItBack() {
     controllerHome home;
     home.write("c", "exit 0");
