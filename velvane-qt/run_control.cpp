@@ -148,14 +148,16 @@ void runControl::runCmd() {
       std::lock_guard lock(childMu_);
       cmd->child = child;
     }
-    if (auto exited = child.WaitExited(); !exited) {
+    auto exited = child.WaitExited();
+    {
+      // Recorded before reaping, so a kill can never reach a reused process id; also when the
+      // wait failed, since the process is then no longer ours to signal.
+      std::lock_guard lock(childMu_);
+      child.MarkEnded();
+    }
+    if (!exited) {
       endError = exited.error().text;
     } else {
-      {
-        // Recorded before reaping, so a kill can never reach a reused process id.
-        std::lock_guard lock(childMu_);
-        child.MarkEnded();
-      }
       auto status = child.Reap();
       endError = status ? EndErrorText(*status) : status.error().text;
     }
