@@ -140,22 +140,17 @@ void myApp::chooseWd(QMouseEvent* /*event*/) {
                                        QFileDialog::ShowDirsOnly));
 }
 
-void myApp::chooseRunIcon(QMouseEvent* /*event*/) {
-  QString selected = QStringLiteral("*");
-  takeChoice(
-      cfgRunIcon,
-      choose.openFile(window, tr("Choose a PNG Image"),
-                      QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
-                      kIconFilter, &selected, QFileDialog::ReadOnly));
-}
+void myApp::chooseRunIcon(QMouseEvent* /*event*/) { chooseIcon(cfgRunIcon); }
 
-void myApp::chooseStopIcon(QMouseEvent* /*event*/) {
+void myApp::chooseStopIcon(QMouseEvent* /*event*/) { chooseIcon(cfgStopIcon); }
+
+void myApp::chooseIcon(QLineEdit* field) {
+  // "*" matches no filter of the list, so the PNG filter stays selected.
   QString selected = QStringLiteral("*");
-  takeChoice(
-      cfgStopIcon,
-      choose.openFile(window, tr("Choose a PNG Image"),
-                      QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
-                      kIconFilter, &selected, QFileDialog::ReadOnly));
+  takeChoice(field, choose.openFile(
+                        window, tr("Choose a PNG Image"),
+                        QString::fromStdString(relatePath({"..", "share", "velvane", "icons"})),
+                        kIconFilter, &selected, QFileDialog::ReadOnly));
 }
 
 Result<void> myApp::makeConfig() {

@@ -61,6 +61,8 @@ struct myApp {
   void chooseWd(QMouseEvent* event);
   void chooseRunIcon(QMouseEvent* event);
   void chooseStopIcon(QMouseEvent* event);
+  // The PNG chooser that both icon fields open.
+  void chooseIcon(QLineEdit* field);
 
   // "OK": writes the controller and closes the window; after a refusal the window stays open
   // with its fields and shows the refusal's text.
