@@ -2,28 +2,32 @@
 
 namespace velvane {
 
+std::size_t Utf8LeadLen(unsigned char b0, unsigned char& lo, unsigned char& hi) {
+  // The second byte's range excludes overlong forms (E0, F0), surrogates (ED) and values past
+  // U+10FFFF (F4).
+  lo = 0x80;
+  hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+    return 4;
+  }
+  return 0;
+}
+
 std::size_t Utf8SeqLen(std::string_view s, std::size_t pos) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char b0 = at(pos);
   if (b0 < 0x80) return 1;
-  std::size_t len;
-  // The second byte's range excludes overlong forms (E0, F0), surrogates (ED) and values past
-  // U+10FFFF (F4); later continuation bytes are any of 80..BF.
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() - pos < len) return 0;
+  unsigned char lo, hi;
+  const std::size_t len = Utf8LeadLen(b0, lo, hi);
+  if (len == 0 || s.size() - pos < len) return 0;
   const unsigned char b1 = at(pos + 1);
   if (b1 < lo || b1 > hi) return 0;
   for (std::size_t i = 2; i < len; ++i) {

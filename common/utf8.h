@@ -10,6 +10,11 @@ namespace velvane {
 // U+FFFD REPLACEMENT CHARACTER in UTF-8.
 inline constexpr std::string_view kReplacementChar = "\xEF\xBF\xBD";
 
+// The length (2 to 4) of the sequence that lead byte b0 starts, with the allowed range [lo, hi] of
+// its second byte (which rules out overlong forms, surrogates and values past U+10FFFF; later
+// bytes are any of 80..BF); 0 when b0 is ASCII or begins no sequence.
+std::size_t Utf8LeadLen(unsigned char b0, unsigned char& lo, unsigned char& hi);
+
 // The length (1 to 4) of the valid UTF-8 sequence that starts at s[pos], or 0 when s[pos] begins
 // none (a stray continuation byte, an overlong form, a surrogate, a value past U+10FFFF, or a
 // sequence cut short by the end of s). pos must be below s.size().

@@ -7,25 +7,6 @@ namespace {
 
 bool IsContinuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
-// The length of the sequence that lead byte b starts, with the allowed range of its second byte
-// (which rules out overlong forms, surrogates and values past U+10FFFF); 0 for no lead byte.
-size_t LeadLength(unsigned char b, unsigned char& lo, unsigned char& hi) {
-  lo = 0x80;
-  hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-    return 4;
-  }
-  return 0;
-}
-
 // Where an incomplete but valid start of a sequence begins at the end of s, or s.size().
 size_t IncompleteTail(std::string_view s) {
   const size_t n = s.size();
@@ -35,7 +16,7 @@ size_t IncompleteTail(std::string_view s) {
   if (i == 0) return n;
   const size_t lead = i - 1;
   unsigned char lo, hi;
-  const size_t len = LeadLength(static_cast<unsigned char>(s[lead]), lo, hi);
+  const size_t len = Utf8LeadLen(static_cast<unsigned char>(s[lead]), lo, hi);
   const size_t have = n - lead;
   if (len == 0 || have >= len) return n;
   if (have >= 2) {
