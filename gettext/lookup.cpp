@@ -7,19 +7,19 @@ namespace lexivor {
 namespace {
 
 // The library's process-wide values, made in this order by one constructor: the default locale
-// (running the `locale` command), the global manager, the empty translator. Making all three in
+// (running the `locale` command), the empty translator, the global manager. Making all three in
 // one place keeps their order independent of the order in which the static objects of different
-// files are initialised. The manager only keeps where the empty translator will be; it reads it
-// when a domain is bound, long after this constructor has finished.
+// files are initialised. The empty translator comes before the manager, which keeps a copy of it;
+// making it runs no command and reads nothing, so nothing else depends on that order.
 struct library {
   std::string defaultLocale;
-  domainManager manager;
   std::shared_ptr<const translator> empty;
+  domainManager manager;
 
   library()
       : defaultLocale(getDefaultLocale()),
-        manager(defaultLocale, empty),
-        empty(makeEmptyTranslator()) {}
+        empty(makeEmptyTranslator()),
+        manager(defaultLocale, empty) {}
 };
 
 library& lib() {

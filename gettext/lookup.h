@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide catalogue lookup and its start-up. The library starts once per process: it
-// detects the locale, then makes the global domain manager, then the shared empty translator.
+// detects the locale, then makes the shared empty translator, then the global domain manager.
 // Programs call StartLibrary() first thing in main, so the `locale` command runs before their
 // own start-up; every call below starts the library as well when it has not started yet.
 #include <cstdint>

@@ -15,9 +15,8 @@ std::string makeTrMapKey(std::string_view domain, std::string_view locale) {
   return key;
 }
 
-domainManager::domainManager(std::string locale,
-                             const std::shared_ptr<const translator>& emptyTranslator)
-    : locale_(std::move(locale)), emptyTranslator_(emptyTranslator) {}
+domainManager::domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator)
+    : locale_(std::move(locale)), emptyTranslator_(std::move(emptyTranslator)) {}
 
 void domainManager::Bind(std::string_view domain, std::string_view path, std::string_view zipData) {
   if (domain.empty()) return;

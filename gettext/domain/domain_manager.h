@@ -21,9 +21,8 @@ std::string makeTrMapKey(std::string_view domain, std::string_view locale);
 class domainManager {
  public:
   // A manager whose lookups answer in `locale`; both tables empty, no current domain. Locales
-  // without a usable catalogue share the translator held in `emptyTranslator`, which is read
-  // only when a domain is bound, so the process-wide one may be made after the manager.
-  domainManager(std::string locale, const std::shared_ptr<const translator>& emptyTranslator);
+  // without a usable catalogue share `emptyTranslator`; the manager keeps its own copy of it.
+  domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator);
   domainManager(const domainManager&) = delete;
   domainManager& operator=(const domainManager&) = delete;
 
@@ -61,7 +60,7 @@ class domainManager {
   std::string domain_;
   std::map<std::string, std::unique_ptr<Source>, std::less<>> domainMap_;
   std::unordered_map<std::string, std::shared_ptr<const translator>> trTextMap_;
-  const std::shared_ptr<const translator>& emptyTranslator_;
+  const std::shared_ptr<const translator> emptyTranslator_;
   // The translator under makeTrMapKey(domain_, locale_), looked up once per change of the
   // tables or of the current domain rather than once per lookup.
   const translator* current_ = nullptr;

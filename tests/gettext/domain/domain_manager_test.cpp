@@ -100,6 +100,16 @@ TEST(DomainManager, SetDomainOfNothingKeepsTheCurrentDomain) {
   EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hallo");
 }
 
+// The manager keeps its own copy of the empty translator: the natural call passes a temporary,
+// which is gone by the time a locale without a catalogue is bound and looked up.
+TEST(DomainManager, KeepsItsOwnEmptyTranslator) {
+  domainManager m("de", makeEmptyTranslator());
+  m.SetDomain("config");
+  m.BindSource("config", memory({{"loc/de/LC_MESSAGES/", std::string()}}));
+  EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello");
+  EXPECT_EQ(m.PNGettext("", "file", "files", 2), "file");  // rule "??": form 0 for every count
+}
+
 TEST(DomainManager, BindAndUnbind) {
   domainManager m("fr", emptyTranslator());
   m.SetDomain("config");
