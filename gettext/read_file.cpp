@@ -1,7 +1,6 @@
 #include "gettext/read_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,25 +61,6 @@ velvane::Result<std::string> ReadWholeFile(const std::string& path) {
   if (!fd) return velvane::unexpected<velvane::Error>(std::move(fd.error()));
   const FdCloser closer{*fd};
   return readAll(*fd, path, regularSize(*fd));
-}
-
-velvane::Result<SharedBytes> MapWholeFile(const std::string& path) {
-  auto fd = openForReading(path);
-  if (!fd) return velvane::unexpected<velvane::Error>(std::move(fd.error()));
-  const FdCloser closer{*fd};
-  const std::size_t size = regularSize(*fd);
-  if (size > 0) {
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, *fd, 0);
-    // A file system that cannot map files is read instead.
-    if (p != MAP_FAILED) {
-      std::shared_ptr<const void> owner(
-          p, [size](const void* q) { ::munmap(const_cast<void*>(q), size); });
-      return SharedBytes{std::move(owner), std::string_view(static_cast<const char*>(p), size)};
-    }
-  }
-  auto data = readAll(*fd, path, size);
-  if (!data) return velvane::unexpected<velvane::Error>(std::move(data.error()));
-  return ShareString(std::move(*data));
 }
 
 }  // namespace lexivor

@@ -1,6 +1,6 @@
 #pragma once
-// Bytes together with a shared owner that keeps them alive: a mapped file, or a string. Whoever
-// keeps views into the bytes keeps a copy of the owner as long as it uses them.
+// Bytes together with a shared owner that keeps them alive. Whoever keeps views into the bytes
+// keeps a copy of the owner as long as it uses them.
 #include <memory>
 #include <string>
 #include <string_view>

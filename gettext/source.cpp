@@ -21,14 +21,6 @@ std::string makeMessagesFileName(std::string_view root, std::string_view domain,
   return path;
 }
 
-velvane::Result<SharedBytes> Source::LoadMessagesBytes(std::string_view domain,
-                                                       std::string_view locale,
-                                                       std::string_view ext) const {
-  auto data = LoadMessagesFile(domain, locale, ext);
-  if (!data) return velvane::unexpected<velvane::Error>(std::move(data.error()));
-  return ShareString(std::move(*data));
-}
-
 velvane::Result<std::unique_ptr<Source>> init(std::string path, std::string zipData) {
   if (!zipData.empty()) {
     return std::unique_ptr<Source>(new ZipSource(std::move(path), std::move(zipData)));

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "gettext/shared_bytes.h"
 
 namespace lexivor {
 
@@ -27,17 +26,11 @@ class Source {
   const std::set<std::string>& LocaleMap() const { return locales_; }
 
   // The bytes of {root}/{locale}/LC_MESSAGES/{domain}{ext}, ext being ".mo" or ".po" with its
-  // dot, or the error of reading it ("not found" when an archive has no such entry).
+  // dot, or the error of reading it ("not found" when an archive has no such entry). The bytes
+  // are a copy the caller owns: a translator keeps views into them.
   virtual velvane::Result<std::string> LoadMessagesFile(std::string_view domain,
                                                         std::string_view locale,
                                                         std::string_view ext) const = 0;
-
-  // The same bytes with a shared owner, for readers that keep views into them: the same result
-  // and errors as LoadMessagesFile. Sources that can hand bytes out without a copy (a mapped
-  // file) do so; by default the bytes read are moved behind the owner.
-  virtual velvane::Result<SharedBytes> LoadMessagesBytes(std::string_view domain,
-                                                         std::string_view locale,
-                                                         std::string_view ext) const;
 
  protected:
   Source(std::string name, std::string root, std::set<std::string> locales)

@@ -70,8 +70,10 @@ void domainManager::bindDomainTranslators(std::string_view domain, std::unique_p
     std::shared_ptr<const translator> tr;
     // A PO catalogue is read only when reading the MO catalogue failed; an MO catalogue that
     // was read but does not parse gives the empty translator.
-    if (auto mo = source->LoadMessagesBytes(domain, locale, ".mo")) {
-      auto made = newMoTranslator(std::string(domain) + "_" + locale + ".mo", std::move(*mo));
+    if (auto mo = source->LoadMessagesFile(domain, locale, ".mo")) {
+      // The translator takes the buffer read and keeps views into it; nothing is copied again.
+      auto made =
+          newMoTranslator(std::string(domain) + "_" + locale + ".mo", ShareString(std::move(*mo)));
       if (made) tr = std::move(*made);
     } else if (auto po = source->LoadMessagesFile(domain, locale, ".po")) {
       auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po);

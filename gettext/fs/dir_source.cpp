@@ -46,10 +46,4 @@ velvane::Result<std::string> DirSource::LoadMessagesFile(std::string_view domain
   return ReadWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
 }
 
-velvane::Result<SharedBytes> DirSource::LoadMessagesBytes(std::string_view domain,
-                                                          std::string_view locale,
-                                                          std::string_view ext) const {
-  return MapWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
-}
-
 }  // namespace lexivor

@@ -18,11 +18,9 @@ class DirSource final : public Source {
   // Root is the bound path itself; the locales are lsDir's, or none.
   explicit DirSource(std::string path);
 
+  // The file read whole (see ReadWholeFile).
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
                                                 std::string_view ext) const override;
-  // The file mapped read-only rather than copied (see MapWholeFile).
-  velvane::Result<SharedBytes> LoadMessagesBytes(std::string_view domain, std::string_view locale,
-                                                 std::string_view ext) const override;
 };
 
 }  // namespace lexivor

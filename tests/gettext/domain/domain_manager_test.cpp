@@ -210,9 +210,8 @@ TEST(DomainManager, CatalogueOfLengthZeroReadsNothingElse) {
     m.SetDomain("config");
     EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello");
   }
-  // The same from a directory, whose catalogues are mapped rather than read: a file of length 0
-  // cannot be mapped, and is still read as what it is. Reading it succeeded, so the PO file
-  // beside it is not read either.
+  // The same from a directory: a file of length 0 is read as what it is. Reading it succeeded,
+  // so the PO file beside it is not read either.
   writeFile(cwd.dir() / "locale/de/LC_MESSAGES/config.mo", "");
   writeFile(cwd.dir() / "locale/de/LC_MESSAGES/config.po", "msgid \"Hello\"\nmsgstr \"po\"\n");
   domainManager m("de", emptyTranslator());
@@ -239,6 +238,42 @@ TEST(DomainManager, BindsDirectoriesByPath) {
   // A path that cannot be examined still binds, to a source without locales.
   m.Bind("config", (cwd.dir() / "missing").string(), "");
   EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello");
+}
+
+// A bound catalogue is the translator's own copy: changing the file in place afterwards (as cp
+// and msgfmt -o do, truncating it first) changes no answer and cannot make a lookup fail.
+TEST(DomainManager, CatalogueChangedOnDiskAfterBinding) {
+  TempCwd cwd;
+  const fs::path file = cwd.dir() / "locale/de/LC_MESSAGES/config.mo";
+  auto catalogue = [](const std::string& text) {
+    std::vector<testing::moEntry> entries{{"", "Hello", "", {text}}};
+    for (int i = 0; i < 2000; ++i) {
+      entries.push_back({"", "msg " + std::to_string(i), "", {text + " " + std::to_string(i)}});
+    }
+    return moBytes("de", entries);
+  };
+  const std::string first = catalogue("Hallo"), second = catalogue("Hullo");
+  ASSERT_EQ(first.size(), second.size());
+  writeFile(file, first);
+  domainManager m("de", emptyTranslator());
+  m.SetDomain("config");
+  m.Bind("config", (cwd.dir() / "locale").string(), "");
+  auto expectFirst = [&] {
+    EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hallo");
+    EXPECT_EQ(m.PNGettext("", "msg 1999", "", 0), "Hallo 1999");
+  };
+  expectFirst();
+
+  auto overwriteInPlace = [&] {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out << second;
+  };
+  overwriteInPlace();
+  expectFirst();
+  std::ofstream(file, std::ios::binary | std::ios::trunc).close();
+  expectFirst();
+  overwriteInPlace();
+  expectFirst();
 }
 
 // Lookups on other threads while the domain is bound again and again: every answer is one of

@@ -2,12 +2,10 @@
 // every lookup as the records that LoadData makes from the same bytes say, and keep the bytes
 // alive for as long as it lives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,19 +121,13 @@ TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
   }
 }
 
-TEST(MoTranslator, KeepsTheMappedFileAlive) {
-  std::string tmpl = (fs::temp_directory_path() / "lexivor-translator-XXXXXX").string();
-  const fs::path dir = mkdtemp(tmpl.data());
-  const std::string file = dir / "config.mo";
-  std::ofstream(file, std::ios::binary)
-      << moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}});
-  auto bytes = MapWholeFile(file);
-  ASSERT_TRUE(bytes.has_value()) << bytes.error().text;
-  auto tr = newMoTranslator("config_de.mo", std::move(*bytes));
+TEST(MoTranslator, KeepsItsBytesAlive) {
+  auto bytes = ShareString(
+      moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}}));
+  auto tr = newMoTranslator("config_de.mo", bytes);
   ASSERT_TRUE(tr.has_value()) << tr.error().text;
-  // The translator holds the only owner of the mapping now; the file itself may go.
-  bytes = velvane::Fail("dropped");
-  fs::remove_all(dir);
+  // The translator holds the only owner of the bytes now.
+  bytes = SharedBytes{};
   EXPECT_EQ((*tr)->PNGettext("", "Hello", "", 0), "Hallo");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 1), "Datei");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 2), "Dateien");

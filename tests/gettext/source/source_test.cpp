@@ -142,33 +142,26 @@ TEST(DirSource, EveryDirectoryIsALocaleAndOnlyExistingFilesRead) {
   EXPECT_EQ(*again, "de-bytes");
 }
 
-// A directory source maps its catalogues instead of reading them: the bytes and the errors must
-// be the same either way, files without a size of their own (as /proc has) and empty ones too.
-TEST(DirSource, MappedBytesAreTheReadOnes) {
+// A directory source reads its catalogues whole, whatever size the file system reports: files
+// without a size of their own (as /proc has), empty ones, and ones larger than a first read.
+TEST(DirSource, ReadsCataloguesWhole) {
   TempDir root;
-  WriteFile(root / "de/LC_MESSAGES/config.mo", std::string("mo\0bytes", 8));
+  std::string large(200000, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 7) large[i] = static_cast<char>(i % 251);
+  WriteFile(root / "de/LC_MESSAGES/config.mo", large);
   WriteFile(root / "de/LC_MESSAGES/config.po", "");
   fs::create_directories(root / "fr/LC_MESSAGES/config.mo");  // a folder in the file's place
   auto source = newFileSystem(root.path(), "");
-  for (const char* locale : {"de", "fr", "it"}) {
-    for (const char* ext : {".mo", ".po"}) {
-      SCOPED_TRACE(std::string(locale) + ext);
-      auto read = source->LoadMessagesFile("config", locale, ext);
-      auto mapped = source->LoadMessagesBytes("config", locale, ext);
-      ASSERT_EQ(read.has_value(), mapped.has_value());
-      if (read) {
-        EXPECT_EQ(mapped->bytes, *read);
-      } else {
-        EXPECT_EQ(mapped.error().text, read.error().text);
-      }
-    }
-  }
-  EXPECT_EQ(source->LoadMessagesBytes("config", "fr", ".mo").error().text,
+  EXPECT_EQ(source->LoadMessagesFile("config", "de", ".mo").value_or(""), large);
+  auto empty = source->LoadMessagesFile("config", "de", ".po");
+  ASSERT_TRUE(empty.has_value()) << empty.error().text;
+  EXPECT_EQ(*empty, "");
+  EXPECT_EQ(source->LoadMessagesFile("config", "fr", ".mo").error().text,
             "read " + root.path() + "/fr/LC_MESSAGES/config.mo: Is a directory");
-  auto proc = MapWholeFile("/proc/self/cmdline");
+
+  auto proc = ReadWholeFile("/proc/self/cmdline");
   ASSERT_TRUE(proc.has_value()) << proc.error().text;
-  EXPECT_EQ(proc->bytes, ReadWholeFile("/proc/self/cmdline").value_or(""));
-  EXPECT_FALSE(proc->bytes.empty());
+  EXPECT_EQ(proc->substr(0, proc->find('\0')), program_invocation_name);
 }
 
 TEST(DirSource, UnlistableDirectoryGivesNone) {
