@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the MO translator, which keeps views into the bytes, and to the MO
 // reader, which copies them into records: both must accept or refuse alike, and every key must
-// find in the translator what its last record holds.
+// find in the translator what its last record holds. The one difference allowed: entries that
+// share strings can make the records' copies pass their bound, where the translator, copying
+// almost nothing, reads on; then there are no records to compare with.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The translator gets its own copy: a view kept into the parser's buffers instead would read
   // freed memory below.
   const auto tr = lexivor::newMoTranslator("fuzz.mo", bytes);
+  if (!file && file.error().text == "gettext: " + std::string(lexivor::mo::kBudgetExceeded)) {
+    return 0;
+  }
   if (file.has_value() != tr.has_value()) std::abort();
   if (!file) {
     if (file.error().text != tr.error().text) std::abort();

@@ -128,22 +128,25 @@ plural::FormulaFunc formulaOf(const std::string& language) {
 }
 
 // Fills a map from the MO parser's views; only texts the parser built in its own buffer (those
-// padded with zero bytes) are copied.
+// padded with zero bytes) are copied. Entries that share strings share them here too, so the map
+// stays small whatever the strings add up to; the budget covers the copies and the forms' views.
 class tableBuilder final : public mo::EntryVisitor {
  public:
   explicit tableBuilder(messageMap& map) : map_(map) {}
 
   void Start(std::uint32_t count) override { map_.reserve(count); }
 
-  void Entry(const mo::MessageView& e) override {
+  bool Entry(const mo::MessageView& e, mo::CopyBudget& budget) override {
     std::string_view key = e.Key;
     std::string_view str = e.MsgStr;
     if (e.Transient) {
+      if (!budget.Take(key.size() + str.size())) return false;
       key = map_.own(key);
       str = map_.own(str);
     }
     if (!e.MsgIdPlural.empty()) {
       forms_.clear();
+      if (!budget.Take(mo::FormCount(str) * sizeof(std::string_view))) return false;
       mo::ForEachForm(str, [&](std::string_view form) { forms_.push_back(form); });
       map_.addPlural(key, forms_);
     } else {
@@ -151,6 +154,7 @@ class tableBuilder final : public mo::EntryVisitor {
       // MsgStr is empty, so it holds no translation (and still replaces an earlier one).
       map_.add(key, e.Plural ? std::string_view() : str);
     }
+    return true;
   }
 
  private:

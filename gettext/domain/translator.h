@@ -97,7 +97,9 @@ struct translator {
 // identifies the catalogue; the translator always comes from `data` itself, so a catalogue of
 // length 0 is read as what it is (an MO reader error, a PO catalogue without entries) and never
 // replaced by a file of that name. The MO translator given shared bytes keeps views into them
-// and a copy of their owner; given plain bytes, it keeps a copy of them.
+// and a copy of their owner; given plain bytes, it keeps a copy of them. As it copies almost
+// nothing, it reads catalogues whose entries share strings however often they do, where LoadData
+// may refuse them (see mo::CopyBudget).
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    SharedBytes data);
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,

@@ -1,5 +1,6 @@
 #include "gettext/mo/reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -17,10 +18,9 @@ constexpr std::uint32_t kMagicLittle = 0x950412de;
 constexpr std::uint32_t kMagicBig = 0xde120495;
 constexpr std::size_t kFixedSize = 28;
 
-// The strings of one catalogue, added up, may be at most this many times the size of the data.
-// Real catalogues stay below 1 (every string is stored once); the bound keeps entries that all
-// point at one long stretch of the data from multiplying the memory a small file can claim.
-constexpr std::uint64_t kStringBudgetFactor = 8;
+// Real catalogues store every string once, so what readers copy stays below the data's size.
+constexpr std::uint64_t kBudgetFactor = 8;
+constexpr std::uint64_t kBudgetFloor = std::uint64_t{64} << 20;
 
 velvane::unexpected<velvane::Error> FormatError(std::string_view cause) {
   return Fail("gettext: " + std::string(cause));
@@ -64,15 +64,12 @@ std::optional<std::string_view> TableError(std::size_t size, std::uint64_t offse
 // failure.
 struct StringReader {
   std::string_view data;
-  std::uint64_t budget;
 
   std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, std::string& scratch,
-                                       std::string_view& out, bool& padded) {
+                                       std::string_view& out, bool& padded) const {
     if (pos >= data.size()) return "EOF";
     if (len < 0 || static_cast<std::uint64_t>(len) > data.size()) return "invalid string length";
     const auto n = static_cast<std::uint64_t>(len);
-    if (n > budget) return "strings too long for the data";
-    budget -= n;
     const std::size_t have = data.size() - pos;
     if (n <= have) {
       out = data.substr(pos, n);
@@ -114,19 +111,23 @@ class RecordBuilder final : public EntryVisitor {
 
   void Start(std::uint32_t count) override { out_.reserve(count); }
 
-  void Entry(const MessageView& e) override {
+  bool Entry(const MessageView& e, CopyBudget& budget) override {
+    // Every text is copied, and a plural entry holds one string per form.
+    const std::size_t forms = e.Plural ? FormCount(e.MsgStr) : 0;
+    const std::uint64_t size =
+        e.Key.size() + e.MsgIdPlural.size() + e.MsgStr.size() + forms * sizeof(std::string);
+    if (!budget.Take(size)) return false;
     Message& msg = out_.emplace_back();
     msg.MsgContext = e.MsgContext;
     msg.MsgId = e.MsgId;
     msg.MsgIdPlural = e.MsgIdPlural;
     if (!e.Plural) {
       msg.MsgStr = e.MsgStr;
-      return;
+      return true;
     }
-    std::size_t forms = 1;
-    for (char c : e.MsgStr) forms += c == '\0';
     msg.MsgStrPlural.reserve(forms);
     ForEachForm(e.MsgStr, [&](std::string_view form) { msg.MsgStrPlural.emplace_back(form); });
+    return true;
   }
 
  private:
@@ -134,6 +135,15 @@ class RecordBuilder final : public EntryVisitor {
 };
 
 }  // namespace
+
+CopyBudget::CopyBudget(std::size_t dataSize)
+    : left_(std::max(kBudgetFactor * dataSize, kBudgetFloor)) {}
+
+bool CopyBudget::Take(std::uint64_t n) {
+  if (n > left_) return false;
+  left_ -= n;
+  return true;
+}
 
 Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
   const std::size_t size = data.size();
@@ -169,7 +179,8 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
 
   // Both tables lie inside the data, so n is bounded by the data's size from here on.
   visitor.Start(f.MsgIdCount);
-  StringReader strings{data, kStringBudgetFactor * size};
+  const StringReader strings{data};
+  CopyBudget budget(size);
   std::string idScratch;
   std::string strScratch;
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -190,6 +201,8 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
       return FormatError(*err);
 
     if (idLen == 0) {
+      // The header text is copied and parsed into fields.
+      if (!budget.Take(str.size())) return FormatError(kBudgetExceeded);
       Message header;
       header.MsgStr = str;
       f.MimeHeader.fromMessage(header);
@@ -197,7 +210,7 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
     }
     MessageView entry = SplitEntry(id, str);
     entry.Transient = transient;
-    visitor.Entry(entry);
+    if (!visitor.Entry(entry, budget)) return FormatError(kBudgetExceeded);
   }
   return f;
 }

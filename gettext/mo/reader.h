@@ -1,5 +1,6 @@
 #pragma once
 // Reading MO catalogues, in either byte order.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,14 +29,35 @@ struct MessageView {
   bool Transient = false;
 };
 
+// What one parse may copy or allocate beyond the views it hands out: 8 times the size of the
+// data, or 64 MiB when that is more. Entries may share strings, so a small file can describe far
+// more text than it holds; the bound keeps such a file from claiming memory without limit, while
+// a reader that keeps views (and copies almost nothing) reads it whole. The parser charges what
+// it copies itself (the header entries), each visitor what it makes of an entry.
+class CopyBudget {
+ public:
+  explicit CopyBudget(std::size_t dataSize);
+  // Takes n bytes; false, taking nothing, when fewer are left.
+  bool Take(std::uint64_t n);
+
+ private:
+  std::uint64_t left_;
+};
+
+// The cause a parse fails with when its budget runs out.
+inline constexpr std::string_view kBudgetExceeded =
+    "strings need more than 8 times the data and more than 64 MiB of memory";
+
 // Receives what the parser reads, in table order.
 class EntryVisitor {
  public:
   // Called once before the first entry with the number of entries of the tables (header entries
   // included); both tables are known to lie in the data by then.
   virtual void Start(std::uint32_t count) = 0;
-  // Called for each entry whose msgid string is not empty.
-  virtual void Entry(const MessageView& entry) = 0;
+  // Called for each entry whose msgid string is not empty. Charges what the visitor copies or
+  // allocates for the entry to the budget before doing so, and gives false when the budget
+  // cannot cover it: the parse then fails with kBudgetExceeded.
+  virtual bool Entry(const MessageView& entry, CopyBudget& budget) = 0;
 
  protected:
   ~EntryVisitor() = default;
@@ -53,6 +75,11 @@ void ForEachForm(std::string_view str, Fn&& fn) {
   }
 }
 
+// The number of forms ForEachForm gives for str.
+inline std::size_t FormCount(std::string_view str) {
+  return 1 + static_cast<std::size_t>(std::count(str.begin(), str.end(), '\0'));
+}
+
 // Parses the bytes of an MO catalogue: gives the fixed part and the parsed header in a File
 // without messages, and hands every other entry to the visitor. Format errors read "gettext: "
 // and the cause ("EOF", "unexpected EOF", "invalid magic number", "invalid version number", ...);
@@ -60,6 +87,8 @@ void ForEachForm(std::string_view str, Fn&& fn) {
 velvane::Result<File> ParseData(std::string_view data, EntryVisitor& visitor);
 
 // Parses the bytes of an MO catalogue into records that own their texts. No partial result.
+// Records copy every string, so a catalogue whose entries share strings beyond the CopyBudget
+// is refused with kBudgetExceeded.
 velvane::Result<File> LoadData(std::string_view data);
 
 // Reads the whole file and parses it with LoadData; a read error is returned unchanged.

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,21 @@
 #include "gettext/mo/reader.h"
 #include "gettext/read_file.h"
 #include "mo_builder.h"
+
+// Bytes asked of operator new in this program so far, to see what one call claims.
+static std::atomic<std::size_t> newBytes{0};
+
+void* operator new(std::size_t n) {
+  newBytes += n;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+// GCC sees the standard operator new inlined into callers and takes free() for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace lexivor {
 namespace {
@@ -119,6 +137,49 @@ TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
     ASSERT_TRUE(bytes.has_value());
     expectSameAsRecords(*bytes);
   }
+}
+
+// Entries may share strings. tests/data/mo/shared_strings.mo is 1500 bytes: 40 messages, m00 to
+// m39, whose translations all point at one 600-byte string. Both paths read it.
+TEST(MoTranslator, SharedStringsLoadThroughBothPaths) {
+  const auto bytes = ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/mo/shared_strings.mo");
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().text;
+  const auto file = mo::LoadData(*bytes);
+  ASSERT_TRUE(file.has_value()) << file.error().text;
+  ASSERT_EQ(file->Messages.size(), 40u);
+  const std::string shared = file->Messages[0].MsgStr;
+  EXPECT_EQ(shared.size(), 600u);
+  expectSameAsRecords(*bytes);
+  const auto tr = newMoTranslator("shared_strings.mo", std::string_view(*bytes));
+  ASSERT_TRUE(tr.has_value()) << tr.error().text;
+  for (const char* id : {"m00", "m17", "m39"}) EXPECT_EQ((*tr)->PNGettext("", id, "", 0), shared);
+}
+
+// A small file whose 3000 translations all point at one 50,000-byte string: the records would
+// copy 150 MB out of it, so LoadData refuses; the translator keeps views and answers, claiming
+// little more than the file's own size.
+TEST(MoTranslator, SharedStringsPastTheCopyBound) {
+  const std::string text(50000, 'x');
+  std::vector<testing::moEntry> entries{{"", "long", "", {text}}};
+  for (int i = 0; i < 3000; ++i) entries.push_back({"", "id " + std::to_string(i), "", {""}});
+  std::string bytes = moBytes("de", entries);
+  const auto n = static_cast<std::uint32_t>(entries.size() + 1);  // the header entry too
+  const auto at = static_cast<std::uint32_t>(bytes.find(text));
+  for (std::uint32_t i = 1; i < n; ++i) {
+    put32(bytes, 28 + 8 * n + 8 * i, 50000);
+    put32(bytes, 28 + 8 * n + 8 * i + 4, at);
+  }
+  ASSERT_LT(bytes.size(), 150000u);
+
+  EXPECT_EQ(mo::LoadData(bytes).error().text,
+            "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
+  const std::size_t before = newBytes;
+  const auto tr = newMoTranslator("hostile.mo", std::string_view(bytes));
+  const std::size_t claimed = newBytes - before;
+  ASSERT_TRUE(tr.has_value()) << tr.error().text;
+  EXPECT_LT(claimed, std::size_t{1} << 20);
+  EXPECT_EQ((*tr)->PNGettext("", "id 2999", "", 0), text);
+  EXPECT_EQ((*tr)->PNGettext("", "long", "", 0), text);
 }
 
 TEST(MoTranslator, KeepsItsBytesAlive) {

@@ -208,26 +208,45 @@ TEST(MoReader, StringsRunningPastTheEndArePaddedWithZeros) {
   EXPECT_EQ(f->Messages[0].MsgStr, "abc\0\0\0\0\0\0"s);
 }
 
-TEST(MoReader, BoundsTheStringsOneSmallFileCanClaim) {
-  // Every translation points at the same long stretch of the data; a few such entries are fine,
-  // thousands would multiply the file's size in memory.
-  auto build = [](std::size_t n) {
+TEST(MoReader, BoundsWhatEntriesSharingStringsMakeItCopy) {
+  // n entries whose translations all point at one stretch of `len` bytes of the data. Records
+  // copy every string, and keep one string per plural form: LoadData reads such a file until its
+  // copies would pass both 8 times the data and 64 MiB.
+  auto build = [](std::size_t n, std::size_t len, bool plural) {
     MoBuilder b;
-    b.entries.assign(n, {"id", ""});
-    b.entries[0].second = std::string(4000, 'x');
+    b.entries.assign(n, {plural ? "id\0ids"s : "id"s, ""});
+    const std::string text(len, plural ? '\0' : 'x');
+    b.entries[0].second = text;
     std::string data = b.Build();
-    const auto at = data.find(std::string(4000, 'x'));
+    const auto at = data.find(text, b.StrTable() + 8 * n);
     for (std::size_t i = 0; i < n; ++i) {
-      b.Put32(data, b.StrField(i, 0), 4000);
+      b.Put32(data, b.StrField(i, 0), static_cast<std::uint32_t>(len));
       b.Put32(data, b.StrField(i, 1), static_cast<std::uint32_t>(at));
     }
     return data;
   };
-  const auto few = LoadData(build(4));
-  ASSERT_TRUE(few.has_value()) << few.error().text;
-  EXPECT_EQ(few->Messages.size(), 4u);
-  EXPECT_EQ(few->Messages[3].MsgStr, std::string(4000, 'x'));
-  EXPECT_EQ(LoadData(build(2000)).error().text, "gettext: strings too long for the data");
+  struct {
+    const char* name;
+    std::size_t n, len;
+    bool plural, loads;
+  } cases[] = {
+      {"a few", 4, 4000, false, true},
+      {"8 MB from 36 kB: over 8 times the data, under 64 MiB", 2000, 4000, false, true},
+      {"80 MB from 72 kB", 2000, 40000, false, false},
+      {"4 MB of zero bytes, 4 million forms", 100, 40000, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto f = LoadData(build(c.n, c.len, c.plural));
+    ASSERT_EQ(f.has_value(), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(f->Messages.size(), c.n);
+      EXPECT_EQ(f->Messages.back().MsgStr.size(), c.len);
+    } else {
+      EXPECT_EQ(f.error().text,
+                "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
+    }
+  }
 }
 
 TEST(MoReader, HeaderEntries) {
