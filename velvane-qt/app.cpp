@@ -110,7 +110,9 @@ void myApp::onHelpBoxChild(const std::shared_ptr<bool>& boxOnce) {
 }
 
 void myApp::setSignals() {
-  QObject::connect(input, &QLineEdit::editingFinished, window, [this] { onInputFinished(); });
+  // Only Return or Enter sends a line: editingFinished also fires when the field merely loses the
+  // focus (a menu opened, another window chosen), which would send half-typed or empty lines.
+  QObject::connect(input, &QLineEdit::returnPressed, window, [this] { onInputFinished(); });
   window->closeHandler = [this](QCloseEvent* event) { onWindowClose(event); };
   bridge = NewQtBridge(nullptr);
   ConnectUpdateRun(bridge, [this] { onUpdateRun(); });

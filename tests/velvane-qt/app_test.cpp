@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <QImage>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -293,6 +294,58 @@ class appTest : public QObject {
     QTest::keyClick(app.input, Qt::Key_Return);
     QCOMPARE(app.input->text(), QString());
     QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
+  }
+
+  void onlyReturnSendsTheTypedLine_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("focus to the board") << "board";
+    QTest::newRow("another window active") << "window";
+    QTest::newRow("a menu opened and closed") << "menu";
+  }
+
+  // Losing the focus sends nothing and keeps the text; Return then sends exactly that line.
+  void onlyReturnSendsTheTypedLine() {
+    QFETCH(QString, way);
+    controllerHome home;
+    home.write("c", "echo");
+    LogCapture log;
+    myApp app;
+    // The child reads until it is killed; the runs end with it, also when a check fails.
+    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
+      if (a->runs) a->runs->KillChild();
+    });
+    app.Show("c");
+    QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
+    QApplication::setActiveWindow(app.window);
+    app.input->setFocus();
+    QTRY_VERIFY(app.input->hasFocus());
+    QTest::keyClicks(app.input, "half");
+
+    QWidget other;
+    QMenu menu;
+    menu.addAction("item");
+    if (way == "board") {
+      app.board->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(app.board->hasFocus());
+    } else if (way == "window") {
+      other.show();
+      QApplication::setActiveWindow(&other);
+      QTRY_VERIFY(!app.input->hasFocus());
+    } else {
+      menu.popup(QPoint(0, 0));
+      QTRY_VERIFY(QApplication::activePopupWidget() == &menu);
+      menu.close();
+    }
+    QCOMPARE(app.input->text(), QString("half"));
+
+    QApplication::setActiveWindow(app.window);
+    app.input->setFocus();
+    QTRY_VERIFY(app.input->hasFocus());
+    QTest::keyClick(app.input, Qt::Key_Return);
+    QCOMPARE(app.input->text(), QString());
+    // Lines keep their order, so any line sent before would show before this one.
+    QTRY_VERIFY(app.board->toPlainText().contains("got:half\n"));
+    QCOMPARE(app.board->toPlainText(), QString("got:half\n"));
   }
 
   void outputIsPlainTextAsWritten() {
