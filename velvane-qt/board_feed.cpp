@@ -6,6 +6,56 @@
 #include <QTextCursor>
 
 namespace velvane {
+namespace {
+
+// The characters that end a paragraph when QTextCursor::insertText meets them ("\r\n" is one).
+bool EndsParagraph(QChar c) {
+  switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case 0xFDD0:  // QTextBeginningOfFrame
+    case 0xFDD1:  // QTextEndOfFrame
+      return true;
+    default:
+      return false;
+  }
+}
+
+// text with a line end added before each character that would take a paragraph past bound;
+// lineLength is the length of the paragraph that text continues, and afterwards of the last one.
+// A surrogate pair is one character. Without a break the text is handed back unchanged.
+QString BreakLongLines(QString text, qsizetype& lineLength, qsizetype bound) {
+  const QChar* p = text.constData();
+  const qsizetype n = text.size();
+  QString out;
+  qsizetype copied = 0;
+  qsizetype len = lineLength;
+  for (qsizetype i = 0; i < n;) {
+    if (EndsParagraph(p[i])) {
+      len = 0;
+      ++i;
+      continue;
+    }
+    const qsizetype width =
+        p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate() ? 2 : 1;
+    if (len + width > bound) {
+      if (out.isEmpty()) out.reserve(n + n / bound + 1);
+      out.append(p + copied, static_cast<int>(i - copied));
+      out.append(QLatin1Char('\n'));
+      copied = i;
+      len = 0;
+    }
+    len += width;
+    i += width;
+  }
+  lineLength = len;
+  if (out.isEmpty()) return text;
+  out.append(p + copied, static_cast<int>(n - copied));
+  return out;
+}
+
+}  // namespace
 
 boardFeed::boardFeed(QAbstractScrollArea* view, QTextDocument* doc, const QTextCharFormat& format,
                      QObject* parent)
@@ -59,6 +109,8 @@ void boardFeed::insert(QString text) {
   if (lastWasCr_ && text.front() == QLatin1Char('\n')) text.remove(0, 1);
   lastWasCr_ = text.endsWith(QLatin1Char('\r'));
   if (text.isEmpty()) return;
+  qsizetype lineLength = doc_->lastBlock().length() - 1;
+  text = BreakLongLines(std::move(text), lineLength, kMaxLine);
 
   QScrollBar* bar = view_ ? view_->verticalScrollBar() : nullptr;
   const bool atEnd = bar && bar->value() == bar->maximum();

@@ -4,6 +4,8 @@
 // queued call, which takes everything pending and inserts it at the board's end with one cursor
 // operation, as plain text. A reader that finds the buffer full waits until the board has taken
 // it, so a fast child cannot outrun the board in memory or delay the interface thread for long.
+// Qt lays a whole paragraph out again on every insert into it, so no paragraph grows past
+// kMaxLine characters: a longer line continues in a new paragraph.
 #include <QAbstractScrollArea>
 #include <QObject>
 #include <QPointer>
@@ -25,7 +27,8 @@ class boardFeed : public QObject, public OutputSink {
             QObject* parent = nullptr);
 
   // Any thread: text shows as written: it continues the board's last line, and a line end
-  // starts a new line.
+  // starts a new line. A line longer than kMaxLine is broken before the character that would
+  // take it past the bound, never inside a character.
   void Output(std::string text) override;
 
   // Interface thread: inserts everything pending now.
@@ -39,6 +42,9 @@ class boardFeed : public QObject, public OutputSink {
 
   // How many characters a reader may leave pending before it waits.
   static constexpr qsizetype kMaxPending = 64 * 1024;
+  // The longest paragraph, in UTF-16 units: long enough that ordinary lines never break, short
+  // enough that laying the last paragraph out again on each insert costs little.
+  static constexpr qsizetype kMaxLine = 2048;
 
  private:
   void drain();

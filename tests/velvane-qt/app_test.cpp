@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/velvane-qt/log_capture.h"
+#include "velvane-qt/utf8_joiner.h"
 
 namespace velvane {
 namespace {
@@ -408,11 +409,54 @@ class appTest : public QObject {
     feed.Flush();
     QCOMPARE(shown(), QString("abc\nde\np : Killed\ntail\np : Killed\nx\ny"));
 
-    // A long line stays one line, whatever the chunks.
+    // A long line stays one line up to the bound, whatever the chunks.
     const std::string chunk(480, 'z');
-    for (int i = 0; i < 5; ++i) feed.Output(chunk);
+    for (int i = 0; i < 4; ++i) feed.Output(chunk);
     feed.Flush();
-    QCOMPARE(board.document()->lastBlock().text(), "y" + QString(2400, 'z'));
+    QCOMPARE(board.document()->lastBlock().text(), "y" + QString(1920, 'z'));
+  }
+
+  // A stream without line ends, cut into chunks of at most 480 bytes as a reader cuts it, shows
+  // in paragraphs of at most the bound; the breaks are added only where a paragraph is full and
+  // never inside a character, and taking them out gives the stream back.
+  void boardBreaksLongLinesWithinTheBound() {
+    QPlainTextEdit board;
+    board.resize(400, 300);
+    board.show();
+    boardFeed feed(&board, board.document(), QTextCharFormat());
+    // One, two, three and four UTF-8 bytes; the last is a surrogate pair in the board.
+    const std::string unit = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    std::string stream;
+    while (stream.size() < 300 * 1024) stream += unit + std::string(stream.size() % 7, 'b');
+    utf8Joiner joiner;
+    for (size_t at = 0, n = 1; at < stream.size(); at += n, n = n % 480 + 37) {
+      feed.Output(joiner.Push(std::string_view(stream).substr(at, n)));
+      if (at % 5 == 0) feed.Flush();
+    }
+    feed.Output(joiner.Finish());
+    feed.Flush();
+
+    const QTextDocument* doc = board.document();
+    QVERIFY(doc->blockCount() > 2);
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) {
+      const QString text = b.text();
+      QVERIFY2(text.size() <= boardFeed::kMaxLine, qPrintable(QString::number(text.size())));
+      if (b != doc->lastBlock()) QVERIFY(text.size() >= boardFeed::kMaxLine - 1);
+      QVERIFY(!text.isEmpty() && !text.front().isLowSurrogate() && !text.back().isHighSurrogate());
+    }
+    QCOMPARE(board.toPlainText().remove(QLatin1Char('\n')), QString::fromStdString(stream));
+
+    // A line of exactly the bound ends with its own line end, wherever a batch ends; a break
+    // starts the next line afresh.
+    feed.Output("\n" + std::string(boardFeed::kMaxLine, 'c'));
+    feed.Flush();
+    feed.Output("\r");
+    feed.Flush();
+    feed.Output("\n" + std::string(boardFeed::kMaxLine + 1, 'd') + "\n");
+    feed.Flush();
+    const QStringList tail = board.toPlainText().split('\n').mid(doc->blockCount() - 4);
+    QCOMPARE(tail, QStringList({QString(boardFeed::kMaxLine, 'c'),
+                                QString(boardFeed::kMaxLine, 'd'), "d", ""}));
   }
 
  private:
