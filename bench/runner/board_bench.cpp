@@ -6,8 +6,11 @@
 //     MODE textedit | plaintext : the board feed on a bare QTextEdit or read-only QPlainTextEdit
 //     MODE app                  : the whole runner window (HOME is pointed at a controller made
 //                                 for FILE under a temporary directory)
-// Prints one line: "MODE seconds=S max_gap_ms=G peak_growth_bytes=M shown_bytes=B". After LIMIT
-// seconds (default 300) it gives up, prints what was shown by then and fails.
+// Prints one line: "MODE seconds=S max_gap_ms=G peak_growth_bytes=M shown_bytes=B". Shown bytes
+// count what the board holds besides its paragraph ends, against the file's bytes besides its
+// line feeds, so the breaks the board adds to long lines are not taken for output (FILE is
+// ASCII text). After LIMIT seconds (default 300) it gives up, prints what was shown by then and
+// fails.
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -18,12 +21,14 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "velvane-qt/app.h"
 #include "velvane-qt/board_feed.h"
@@ -62,7 +67,14 @@ int main(int argc, char** argv) {
     std::perror(file.c_str());
     return 2;
   }
-  const long long bytes = st.st_size;
+  // Line feeds end paragraphs on the board; the rest of the file is what must show.
+  long long bytes = st.st_size;
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buf(1 << 16);
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
+      bytes -= std::count(buf.begin(), buf.begin() + in.gcount(), '\n');
+  }
   const long long limitMs = (argc == 4 ? std::atoll(argv[3]) : 300) * 1000;
 
   QApplication app(argc, argv);
@@ -125,7 +137,7 @@ int main(int argc, char** argv) {
   QObject::connect(&probe, &QTimer::timeout, [&] {
     maxGap = std::max(maxGap, tick.restart());
     if (!doc) return;
-    shown = doc->characterCount() - 1;
+    shown = doc->characterCount() - doc->blockCount();
     if (shown >= bytes || clock.elapsed() > limitMs) {
       probe.stop();
       QApplication::quit();
