@@ -23,33 +23,31 @@ bool EndsParagraph(QChar c) {
 }
 
 // text with a line end added before each character that would take a paragraph past bound;
-// lineLength is the length of the paragraph that text continues, and afterwards of the last one.
-// A surrogate pair is one character. Without a break the text is handed back unchanged.
-QString BreakLongLines(QString text, qsizetype& lineLength, qsizetype bound) {
+// lineLength is the length of the paragraph that text continues. A surrogate pair is one
+// character. Without a break the text is handed back unchanged.
+QString BreakLongLines(QString text, qsizetype lineLength, qsizetype bound) {
   const QChar* p = text.constData();
   const qsizetype n = text.size();
   QString out;
   qsizetype copied = 0;
-  qsizetype len = lineLength;
   for (qsizetype i = 0; i < n;) {
     if (EndsParagraph(p[i])) {
-      len = 0;
+      lineLength = 0;
       ++i;
       continue;
     }
     const qsizetype width =
         p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate() ? 2 : 1;
-    if (len + width > bound) {
+    if (lineLength + width > bound) {
       if (out.isEmpty()) out.reserve(n + n / bound + 1);
       out.append(p + copied, static_cast<int>(i - copied));
       out.append(QLatin1Char('\n'));
       copied = i;
-      len = 0;
+      lineLength = 0;
     }
-    len += width;
+    lineLength += width;
     i += width;
   }
-  lineLength = len;
   if (out.isEmpty()) return text;
   out.append(p + copied, static_cast<int>(n - copied));
   return out;
@@ -109,8 +107,7 @@ void boardFeed::insert(QString text) {
   if (lastWasCr_ && text.front() == QLatin1Char('\n')) text.remove(0, 1);
   lastWasCr_ = text.endsWith(QLatin1Char('\r'));
   if (text.isEmpty()) return;
-  qsizetype lineLength = doc_->lastBlock().length() - 1;
-  text = BreakLongLines(std::move(text), lineLength, kMaxLine);
+  text = BreakLongLines(std::move(text), doc_->lastBlock().length() - 1, kMaxLine);
 
   QScrollBar* bar = view_ ? view_->verticalScrollBar() : nullptr;
   const bool atEnd = bar && bar->value() == bar->maximum();
