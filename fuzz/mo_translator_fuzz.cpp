@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = lexivor::mo::LoadData(bytes);
   // The translator gets its own copy: a view kept into the parser's buffers instead would read
   // freed memory below.
-  const auto tr = lexivor::newMoTranslator("fuzz.mo", bytes);
+  const auto tr = lexivor::newMoTranslator("fuzz.mo", std::string(bytes));
   if (!file && file.error().text == "gettext: " + std::string(lexivor::mo::kBudgetExceeded)) {
     return 0;
   }

@@ -72,8 +72,7 @@ void domainManager::bindDomainTranslators(std::string_view domain, std::unique_p
     // was read but does not parse gives the empty translator.
     if (auto mo = source->LoadMessagesFile(domain, locale, ".mo")) {
       // The translator takes the buffer read and keeps views into it; nothing is copied again.
-      auto made =
-          newMoTranslator(std::string(domain) + "_" + locale + ".mo", ShareString(std::move(*mo)));
+      auto made = newMoTranslator(std::string(domain) + "_" + locale + ".mo", std::move(*mo));
       if (made) tr = std::move(*made);
     } else if (auto po = source->LoadMessagesFile(domain, locale, ".po")) {
       auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po);

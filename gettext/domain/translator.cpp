@@ -165,19 +165,17 @@ class tableBuilder final : public mo::EntryVisitor {
 }  // namespace
 
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view /*name*/,
-                                                                   SharedBytes data) {
+                                                                   std::string data) {
+  // The map keeps views into the bytes, so they move behind a shared owner first; the string's
+  // buffer stays where it is.
+  auto bytes = std::make_shared<const std::string>(std::move(data));
   auto tr = std::make_shared<translator>();
   tableBuilder builder(tr->MessageMap);
-  velvane::Result<mo::File> file = mo::ParseData(data.bytes, builder);
+  velvane::Result<mo::File> file = mo::ParseData(*bytes, builder);
   if (!file) return velvane::unexpected(file.error());
-  tr->MessageMap.keep(std::move(data.owner));
+  tr->MessageMap.keep(std::move(bytes));
   tr->PluralFormula = formulaOf(file->MimeHeader.Language);
   return tr;
-}
-
-velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
-                                                                   std::string_view data) {
-  return newMoTranslator(name, ShareString(std::string(data)));
 }
 
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view /*name*/,

@@ -11,7 +11,6 @@
 
 #include "common/error.h"
 #include "gettext/plural/plural.h"
-#include "gettext/shared_bytes.h"
 
 namespace lexivor {
 
@@ -96,14 +95,11 @@ struct translator {
 // A translator from the bytes of an MO or PO catalogue, or the reader's error. The name
 // identifies the catalogue; the translator always comes from `data` itself, so a catalogue of
 // length 0 is read as what it is (an MO reader error, a PO catalogue without entries) and never
-// replaced by a file of that name. The MO translator given shared bytes keeps views into them
-// and a copy of their owner; given plain bytes, it keeps a copy of them. As it copies almost
-// nothing, it reads catalogues whose entries share strings however often they do, where LoadData
-// may refuse them (see mo::CopyBudget).
+// replaced by a file of that name. The MO translator owns the bytes it is given and keeps views
+// into them. As it copies almost nothing, it reads catalogues whose entries share strings
+// however often they do, where LoadData may refuse them (see mo::CopyBudget).
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
-                                                                   SharedBytes data);
-velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
-                                                                   std::string_view data);
+                                                                   std::string data);
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,
                                                                    std::string_view data);
 

@@ -50,7 +50,7 @@ std::vector<std::string> formsOf(const mo::Message& m) {
 // Every key of the catalogue (the last record of a key counting) finds what its record holds.
 void expectSameAsRecords(const std::string& bytes) {
   const auto file = mo::LoadData(bytes);
-  const auto tr = newMoTranslator("test.mo", std::string_view(bytes));
+  const auto tr = newMoTranslator("test.mo", bytes);
   ASSERT_EQ(file.has_value(), tr.has_value());
   if (!file) {
     EXPECT_EQ(file.error().text, tr.error().text);
@@ -150,7 +150,7 @@ TEST(MoTranslator, SharedStringsLoadThroughBothPaths) {
   const std::string shared = file->Messages[0].MsgStr;
   EXPECT_EQ(shared.size(), 600u);
   expectSameAsRecords(*bytes);
-  const auto tr = newMoTranslator("shared_strings.mo", std::string_view(*bytes));
+  const auto tr = newMoTranslator("shared_strings.mo", *bytes);
   ASSERT_TRUE(tr.has_value()) << tr.error().text;
   for (const char* id : {"m00", "m17", "m39"}) EXPECT_EQ((*tr)->PNGettext("", id, "", 0), shared);
 }
@@ -174,7 +174,7 @@ TEST(MoTranslator, SharedStringsPastTheCopyBound) {
   EXPECT_EQ(mo::LoadData(bytes).error().text,
             "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
   const std::size_t before = newBytes;
-  const auto tr = newMoTranslator("hostile.mo", std::string_view(bytes));
+  const auto tr = newMoTranslator("hostile.mo", bytes);
   const std::size_t claimed = newBytes - before;
   ASSERT_TRUE(tr.has_value()) << tr.error().text;
   EXPECT_LT(claimed, std::size_t{1} << 20);
@@ -183,12 +183,13 @@ TEST(MoTranslator, SharedStringsPastTheCopyBound) {
 }
 
 TEST(MoTranslator, KeepsItsBytesAlive) {
-  auto bytes = ShareString(
-      moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}}));
+  auto bytes =
+      moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}});
   auto tr = newMoTranslator("config_de.mo", bytes);
   ASSERT_TRUE(tr.has_value()) << tr.error().text;
-  // The translator holds the only owner of the bytes now.
-  bytes = SharedBytes{};
+  // The caller's bytes change and go; the translator answers from its own.
+  bytes.assign(bytes.size(), '\0');
+  bytes = std::string();
   EXPECT_EQ((*tr)->PNGettext("", "Hello", "", 0), "Hallo");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 1), "Datei");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 2), "Dateien");
