@@ -4,6 +4,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <utility>
+
+#include "common/log.h"
 
 namespace velvane {
 namespace {
@@ -56,37 +60,92 @@ QString BreakLongLines(QString text, qsizetype lineLength, qsizetype bound) {
 }  // namespace
 
 boardFeed::boardFeed(QAbstractScrollArea* view, QTextDocument* doc, const QTextCharFormat& format,
-                     QObject* parent)
-    : QObject(parent), view_(view), doc_(doc), format_(format) {}
+                     QObject* parent, boardCeiling ceiling)
+    : QObject(parent), view_(view), doc_(doc), format_(format), ceiling_(ceiling) {}
 
 void boardFeed::Output(std::string text) {
+  if (Full()) return;
   QString chunk = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
   std::unique_lock lock(mu_);
-  taken_.wait(lock, [&] { return shut_ || pending_.size() < kMaxPending; });
-  if (shut_) return;
+  taken_.wait(lock, [&] {
+    return shut_ || Full() || (pending_.size() < kMaxPending && pendingLines_ < kMaxPendingLines);
+  });
+  if (shut_ || Full()) return;
+  const qsizetype fits = take(chunk);
+  const bool nowFull = fits < chunk.size();
+  if (nowFull) {
+    chunk.truncate(static_cast<int>(fits));
+    tellFull_ = true;
+    full_.store(true, std::memory_order_release);
+  }
   pending_.append(chunk);
-  if (posted_) return;
-  posted_ = true;
+  const bool post = !std::exchange(posted_, true);
   lock.unlock();
-  QMetaObject::invokeMethod(
-      this, [this] { drain(); }, Qt::QueuedConnection);
+  if (nowFull) {
+    // The other reader may be waiting for room that it no longer needs.
+    taken_.notify_all();
+    LogLine(fullNotice().toStdString());
+  }
+  if (post) {
+    QMetaObject::invokeMethod(
+        this, [this] { drain(); }, Qt::QueuedConnection);
+  }
+}
+
+qsizetype boardFeed::take(const QString& chunk) {
+  const QChar* p = chunk.constData();
+  qsizetype end =
+      std::min(qsizetype{chunk.size()}, std::max<qsizetype>(ceiling_.chars - chars_, 0));
+  if (end > 0 && end < chunk.size() && p[end - 1].isHighSurrogate() && p[end].isLowSurrogate())
+    --end;
+  qsizetype lines = lines_;
+  for (qsizetype i = 0; i < end; ++i) {
+    if (!EndsParagraph(p[i]) ||
+        (p[i] == QLatin1Char('\n') && i > 0 && p[i - 1] == QLatin1Char('\r')))
+      continue;
+    if (lines == ceiling_.lines) {
+      end = i;
+      break;
+    }
+    ++lines;
+  }
+  chars_ += end;
+  pendingLines_ += lines - lines_;
+  lines_ = lines;
+  return end;
+}
+
+QString boardFeed::fullNotice() const {
+  return QStringLiteral(
+             "Later output is not shown: this window holds at most %1 characters and %2 "
+             "lines of output.")
+      .arg(ceiling_.chars)
+      .arg(ceiling_.lines);
 }
 
 void boardFeed::drain() {
   QString text;
+  bool tellFull;
   {
     std::lock_guard lock(mu_);
     text.swap(pending_);
+    pendingLines_ = 0;
     posted_ = false;
+    tellFull = std::exchange(tellFull_, false);
   }
   taken_.notify_all();
   insert(std::move(text));
+  if (tellFull) insertLine(fullNotice());
 }
 
 void boardFeed::Flush() { drain(); }
 
 void boardFeed::AppendLine(const QString& text) {
   drain();
+  insertLine(text);
+}
+
+void boardFeed::insertLine(const QString& text) {
   if (!doc_) return;
   const bool lastLineEmpty = doc_->lastBlock().length() <= 1;
   insert((lastLineEmpty ? QString() : QStringLiteral("\n")) + text + QLatin1Char('\n'));
@@ -97,6 +156,7 @@ void boardFeed::Shutdown() {
     std::lock_guard lock(mu_);
     shut_ = true;
     pending_.clear();
+    pendingLines_ = 0;
   }
   taken_.notify_all();
 }

@@ -6,12 +6,19 @@
 // it, so a fast child cannot outrun the board in memory or delay the interface thread for long.
 // Qt lays a whole paragraph out again on every insert into it, so no paragraph grows past
 // kMaxLine characters: a longer line continues in a new paragraph.
+//
+// The board keeps every character it takes, so it has a ceiling: once the child's output would
+// take it past a number of characters or of lines, it takes no more child output for the rest of
+// the process. It shows one line that says so (and logs one), and the readers go on reading and
+// drop what they read, so the child is never blocked and the runner's memory stays bounded. The
+// runner's own lines still show.
 #include <QAbstractScrollArea>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -19,17 +26,33 @@
 
 namespace velvane {
 
+// How much child output a board takes: UTF-16 units, and paragraph ends ("\r\n" is one).
+struct boardCeiling {
+  qsizetype chars;
+  qsizetype lines;
+};
+
 class boardFeed : public QObject, public OutputSink {
  public:
+  // Child output in 100-character lines, the ordinary shape, fills the board at about 80 MiB.
+  static constexpr qsizetype kMaxChars = qsizetype{80} << 20;
+  // A paragraph costs the document about 140 bytes besides its text, so a flood of short lines
+  // costs far more than its characters; 1 Mi lines stay well under the runner's 1 GiB.
+  static constexpr qsizetype kMaxLines = qsizetype{1} << 20;
+
   // view shows doc (a QTextEdit or QPlainTextEdit and its document); text goes in with format.
   // The feed belongs to the thread that makes it, which must be the view's.
   boardFeed(QAbstractScrollArea* view, QTextDocument* doc, const QTextCharFormat& format,
-            QObject* parent = nullptr);
+            QObject* parent = nullptr, boardCeiling ceiling = {kMaxChars, kMaxLines});
 
   // Any thread: text shows as written: it continues the board's last line, and a line end
   // starts a new line. A line longer than kMaxLine is broken before the character that would
-  // take it past the bound, never inside a character.
+  // take it past the bound, never inside a character. Once the ceiling is reached, text is
+  // dropped at once, without waiting for the interface thread.
   void Output(std::string text) override;
+
+  // Any thread: whether the board has reached its ceiling and drops child output.
+  bool Full() const { return full_.load(std::memory_order_acquire); }
 
   // Interface thread: inserts everything pending now.
   void Flush();
@@ -42,6 +65,8 @@ class boardFeed : public QObject, public OutputSink {
 
   // How many characters a reader may leave pending before it waits.
   static constexpr qsizetype kMaxPending = 64 * 1024;
+  // How many line ends: each costs the board a paragraph, far more than a character.
+  static constexpr qsizetype kMaxPendingLines = 4096;
   // The longest paragraph, in UTF-16 units: long enough that ordinary lines never break, short
   // enough that laying the last paragraph out again on each insert costs little.
   static constexpr qsizetype kMaxLine = 2048;
@@ -49,6 +74,10 @@ class boardFeed : public QObject, public OutputSink {
  private:
   void drain();
   void insert(QString text);
+  void insertLine(const QString& text);
+  // Under mu_: the part of chunk that fits under the ceiling; counts it as taken.
+  qsizetype take(const QString& chunk);
+  QString fullNotice() const;
 
   QPointer<QAbstractScrollArea> view_;
   QPointer<QTextDocument> doc_;
@@ -60,6 +89,13 @@ class boardFeed : public QObject, public OutputSink {
   QString pending_;
   bool posted_ = false;
   bool shut_ = false;
+  const boardCeiling ceiling_;
+  qsizetype chars_ = 0;  // child output taken so far, pending included
+  qsizetype lines_ = 0;
+  qsizetype pendingLines_ = 0;
+  bool tellFull_ = false;  // the line that reports the ceiling is still to be shown
+  // Set once, under mu_; read without it, so that dropping output takes no lock.
+  std::atomic<bool> full_ = false;
 };
 
 }  // namespace velvane

@@ -17,6 +17,9 @@
 #include <thread>
 
 #include "tests/velvane-qt/log_capture.h"
+#include "tests/velvane-qt/recording_sinks.h"
+#include "velvane-qt/command.h"
+#include "velvane-qt/run_control.h"
 #include "velvane-qt/utf8_joiner.h"
 
 namespace velvane {
@@ -459,6 +462,117 @@ class appTest : public QObject {
                                 QString(boardFeed::kMaxLine, 'd'), "d", ""}));
   }
 
+  // Up to its ceiling the board shows the child's output as written; then it shows one line that
+  // says so, drops the rest however much comes without waiting for the interface thread, and
+  // still shows the runner's own lines.
+  void boardTakesChildOutputUpToItsCeiling_data() {
+    QTest::addColumn<qsizetype>("chars");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("shown");
+
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+      lines += "line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+    // The 51st line end would make the 51st line; "\r\n" is one line end.
+    const qsizetype cut = lines.indexOf("line 50");
+    QTest::newRow("short lines")
+        << qsizetype{100000} << qsizetype{50} << lines
+        << QString::fromUtf8(lines.left(cut) + "line 50").replace("\r\n", "\n");
+
+    // One line of surrogate pairs after one ASCII letter: unit 2000 is the first half of a pair,
+    // which is never cut.
+    QByteArray pairs = "a";
+    for (int i = 0; i < 3000; ++i) pairs += "\xF0\x9F\x98\x80";
+    QTest::newRow("one long line")
+        << qsizetype{2000} << qsizetype{10} << pairs << QString::fromUtf8(pairs).left(1999);
+  }
+
+  void boardTakesChildOutputUpToItsCeiling() {
+    QFETCH(qsizetype, chars);
+    QFETCH(qsizetype, lines);
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, shown);
+    LogCapture log;
+    QPlainTextEdit board;
+    boardFeed feed(&board, board.document(), QTextCharFormat(), nullptr, {chars, lines});
+
+    // Fed as a reader feeds it, with a batch taken by the board now and then.
+    utf8Joiner joiner;
+    for (qsizetype at = 0; at < stream.size(); at += 480) {
+      feed.Output(joiner.Push(std::string_view(stream).substr(at, 480)));
+      if (at % 1920 == 0) feed.Flush();
+    }
+    QVERIFY(feed.Full());
+    // More than the board ever leaves pending, from a reader, while nothing is taken.
+    FeedsWithoutWaiting(feed, std::string(4 * boardFeed::kMaxPending, 'z'));
+    FeedsWithoutWaiting(feed, std::string(2 * boardFeed::kMaxPendingLines, '\n'));
+    feed.Flush();
+    feed.AppendLine("p : Killed");
+    // A later run's output is dropped the same way; its end shows.
+    FeedsWithoutWaiting(feed, "next run\n");
+    feed.AppendLine("p : Killed");
+
+    const QString text = board.toPlainText();
+    QCOMPARE(text.left(shown.size() + 1), shown + "\n");
+    const QStringList rest = text.mid(shown.size() + 1).split('\n');
+    QCOMPARE(rest.size(), 4);
+    QVERIFY2(rest[0].contains("not shown") && rest[0].contains(QString::number(chars)) &&
+                 rest[0].contains(QString::number(lines)),
+             qPrintable(rest[0]));
+    QCOMPARE(rest.mid(1), QStringList({"p : Killed", "p : Killed", ""}));
+    // One log line, the same as the board's.
+    QCOMPARE(log.Lines(), std::vector<std::string>{rest[0].toStdString()});
+  }
+
+  // A child that writes far past the ceiling and ends is read to its end, never blocked on a
+  // full pipe, while the board keeps only what fits.
+  void aRunPastTheCeilingIsReadToItsEnd() {
+    LogCapture log;
+    QPlainTextEdit board;
+    boardFeed feed(&board, board.document(), QTextCharFormat(), nullptr, {10000, 100});
+    testing::recordingSinks status;
+    const myCommand cmd = MakeCommand(
+        myCfg{.Exec = kHelper.toStdString(), .Args = "streams 30000", .Envs = "", .Wd = ""},
+        {"PATH=/usr/bin:/bin"});
+    bool ended = false;
+    {
+      runControl runs(cmd, feed, status);
+      runs.StartWaiter();
+      runs.changeStatus();
+      // The board is not drained while the child writes its 1.5 MB and ends.
+      ended = status.WaitForStatuses(2);
+      // Releases readers that wait on the board, so that a failure does not hang.
+      if (!ended) feed.Shutdown();
+    }  // every reader has read its stream to the end
+    QVERIFY(ended);
+    QVERIFY(feed.Full());
+    feed.AppendLine(kHelper + " : Killed");
+    const QStringList shown = board.toPlainText().split('\n');
+    QCOMPARE(shown.size(), 101 + 3);
+    QCOMPARE(shown.filter("not shown").size(), 1);
+    QCOMPARE(shown.mid(101), QStringList({shown[101], kHelper + " : Killed", ""}));
+  }
+
+  // A flood of short lines reaches the board in batches of a bounded number of lines, since each
+  // line costs the board a paragraph: the reader waits until the board takes them.
+  void pendingLinesAreBounded() {
+    QPlainTextEdit board;
+    boardFeed feed(&board, board.document(), QTextCharFormat());
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+      for (qsizetype i = 0; i <= boardFeed::kMaxPendingLines; ++i) feed.Output("y\n");
+      done = true;
+    });
+    // Without running the event loop, so nothing drains the feed meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    feed.Flush();
+    reader.join();
+    QVERIFY(waited);
+    QTRY_COMPARE(board.blockCount(), boardFeed::kMaxPendingLines + 2);
+  }
+
  private:
   // Runs the event loop until the application quits; false when it does not within a while.
   static bool RunsUntilQuit() {
@@ -472,6 +586,22 @@ class appTest : public QObject {
     guard.start(20000);
     QApplication::exec();
     return !timedOut;
+  }
+
+  // Hands text to the feed from another thread, as a reader does, and checks that the call
+  // returns although nothing drains the feed meanwhile.
+  static void FeedsWithoutWaiting(boardFeed& feed, const std::string& text) {
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+      for (size_t at = 0; at < text.size(); at += 480) feed.Output(text.substr(at, 480));
+      done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool returned = done;
+    if (!returned) feed.Flush();
+    reader.join();
+    QVERIFY2(returned, "a reader waited on a full board");
   }
 };
 
