@@ -11,6 +11,15 @@
 // line feeds, so the breaks the board adds to long lines are not taken for output (FILE is
 // ASCII text). After LIMIT seconds (default 300) it gives up, prints what was shown by then and
 // fails.
+//
+//   runner_board_bench endless SECONDS EXEC
+//     Runs the whole runner window with EXEC (a program that writes without end) as the
+//     controller's program for SECONDS, then picks Stop from the tray menu. Prints one line:
+//     "endless ceiling_s=C peak_rss_bytes=R written_after_ceiling_bytes=W max_gap_ms=G
+//     stop_ms=S": when the board reached its ceiling (-1: never), the process's peak resident
+//     memory, how many bytes the program wrote from then on (so that it was not blocked), the
+//     largest gap between ticks of a 10 ms probe timer, and how long Stop took to show the end
+//     of the run.
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -25,6 +34,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -47,6 +57,90 @@ long long StatusBytes(const char* key) {
   return -1;
 }
 
+// The bytes that the process pid has written so far (wchar of /proc/PID/io), or -1.
+long long WrittenBytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  while (in >> key >> value) {
+    if (key == "wchar:") return value;
+  }
+  return -1;
+}
+
+// The first child of this process, or -1. The run task's thread starts the child, so each
+// thread's list of children is read.
+pid_t ChildPid() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    pid_t pid = -1;
+    if (in >> pid) return pid;
+  }
+  return -1;
+}
+
+// A controller under a new temporary home, whose program is exec with args.
+bool MakeController(const std::string& exec, const std::string& args) {
+  char home[] = "/tmp/velvane-bench-XXXXXX";
+  if (!mkdtemp(home)) return false;
+  const std::string dir = std::string(home) + "/config/bench";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/app.json") << "{\"Exec\":\"" << exec << "\",\"Args\":\"" << args << "\"}";
+  setenv("HOME", home, 1);
+  return true;
+}
+
+int RunEndless(int argc, char** argv, long long seconds, const std::string& exec) {
+  QApplication app(argc, argv);
+  if (!MakeController(exec, "")) return 2;
+  velvane::myApp runner;
+  runner.Show("bench");
+
+  QElapsedTimer clock;
+  QElapsedTimer tick;
+  long long maxGap = 0;
+  long long ceilingMs = -1;
+  long long writtenAtCeiling = -1;
+  long long writtenAfter = -1;
+  long long stopMs = -1;
+  pid_t child = -1;
+  QElapsedTimer stopClock;
+  QTimer probe;
+  probe.setInterval(10);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    maxGap = std::max(maxGap, tick.restart());
+    if (child < 0) child = ChildPid();
+    if (ceilingMs < 0 && runner.feed->Full()) {
+      ceilingMs = clock.elapsed();
+      writtenAtCeiling = WrittenBytes(child);
+    }
+    if (stopClock.isValid()) {
+      // The menu item turns back to Run when the end of the run has been shown.
+      if (runner.itemStatus->text() == QStringLiteral("Run")) {
+        stopMs = stopClock.elapsed();
+        probe.stop();
+        QApplication::quit();
+      }
+      return;
+    }
+    if (clock.elapsed() >= seconds * 1000) {
+      if (writtenAtCeiling >= 0) writtenAfter = WrittenBytes(child) - writtenAtCeiling;
+      stopClock.start();
+      runner.itemStatus->trigger();
+    }
+  });
+  clock.start();
+  tick.start();
+  probe.start();
+  QApplication::exec();
+  std::printf(
+      "endless ceiling_s=%.3f peak_rss_bytes=%lld written_after_ceiling_bytes=%lld "
+      "max_gap_ms=%lld stop_ms=%lld\n",
+      static_cast<double>(ceilingMs) / 1000, StatusBytes("VmHWM:"), writtenAfter, maxGap, stopMs);
+  std::fflush(stdout);
+  std::_Exit(stopMs >= 0 ? 0 : 1);
+}
+
 class noStatus : public velvane::StatusSink {
  public:
   void signalRun() override {}
@@ -56,8 +150,13 @@ class noStatus : public velvane::StatusSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "endless")
+    return RunEndless(argc, argv, std::atoll(argv[2]), argv[3]);
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s textedit|plaintext|app FILE [LIMIT]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s textedit|plaintext|app FILE [LIMIT]\n"
+                 "       %s endless SECONDS EXEC\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -90,12 +189,7 @@ int main(int argc, char** argv) {
       velvane::myCfg{.Exec = "cat", .Args = file, .Envs = "", .Wd = ""}, {"PATH=/usr/bin:/bin"});
 
   if (mode == "app") {
-    char home[] = "/tmp/velvane-bench-XXXXXX";
-    if (!mkdtemp(home)) return 2;
-    const std::string dir = std::string(home) + "/config/bench";
-    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
-    std::ofstream(dir + "/app.json") << "{\"Exec\":\"cat\",\"Args\":\"" << file << "\"}";
-    setenv("HOME", home, 1);
+    if (!MakeController("cat", file)) return 2;
   } else {
     auto* layout = new QVBoxLayout(&window);
     if (mode == "textedit") {
