@@ -16,10 +16,10 @@
 //     Runs the whole runner window with EXEC (a program that writes without end) as the
 //     controller's program for SECONDS, then picks Stop from the tray menu. Prints one line:
 //     "endless ceiling_s=C peak_rss_bytes=R written_after_ceiling_bytes=W max_gap_ms=G
-//     stop_ms=S": when the board reached its ceiling (-1: never), the process's peak resident
-//     memory, how many bytes the program wrote from then on (so that it was not blocked), the
-//     largest gap between ticks of a 10 ms probe timer, and how long Stop took to show the end
-//     of the run.
+//     max_gap_after_ceiling_ms=A stop_ms=S": when the board reached its ceiling (-1: never), the
+//     process's peak resident memory, how many bytes the program wrote from then on (so that it
+//     was not blocked), the largest gap between ticks of a 10 ms probe timer, in all and from the
+//     ceiling to Stop, and how long Stop took to show the end of the run.
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -99,6 +99,7 @@ int RunEndless(int argc, char** argv, long long seconds, const std::string& exec
   QElapsedTimer clock;
   QElapsedTimer tick;
   long long maxGap = 0;
+  long long maxGapAfter = 0;
   long long ceilingMs = -1;
   long long writtenAtCeiling = -1;
   long long writtenAfter = -1;
@@ -108,7 +109,9 @@ int RunEndless(int argc, char** argv, long long seconds, const std::string& exec
   QTimer probe;
   probe.setInterval(10);
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    maxGap = std::max(maxGap, tick.restart());
+    const long long gap = tick.restart();
+    maxGap = std::max(maxGap, gap);
+    if (ceilingMs >= 0 && !stopClock.isValid()) maxGapAfter = std::max(maxGapAfter, gap);
     if (child < 0) child = ChildPid();
     if (ceilingMs < 0 && runner.feed->Full()) {
       ceilingMs = clock.elapsed();
@@ -135,8 +138,9 @@ int RunEndless(int argc, char** argv, long long seconds, const std::string& exec
   QApplication::exec();
   std::printf(
       "endless ceiling_s=%.3f peak_rss_bytes=%lld written_after_ceiling_bytes=%lld "
-      "max_gap_ms=%lld stop_ms=%lld\n",
-      static_cast<double>(ceilingMs) / 1000, StatusBytes("VmHWM:"), writtenAfter, maxGap, stopMs);
+      "max_gap_ms=%lld max_gap_after_ceiling_ms=%lld stop_ms=%lld\n",
+      static_cast<double>(ceilingMs) / 1000, StatusBytes("VmHWM:"), writtenAfter, maxGap,
+      maxGapAfter, stopMs);
   std::fflush(stdout);
   std::_Exit(stopMs >= 0 ? 0 : 1);
 }

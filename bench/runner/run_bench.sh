@@ -39,8 +39,8 @@ endless() {
     line=$("$bench" endless "$seconds" "$work/$name" 2>/dev/null) || status=1
     awk -v name="$name" '{
       for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      printf "  %-7s ceiling at %.1f s   peak memory %.0f MiB   written after the ceiling %.0f MiB   largest stall %d ms   Stop %d ms\n",
-        name, v["ceiling_s"], v["peak_rss_bytes"] / 1048576, v["written_after_ceiling_bytes"] / 1048576, v["max_gap_ms"], v["stop_ms"]
+      printf "  %-7s ceiling at %.1f s   peak memory %.0f MiB   written after the ceiling %.0f MiB   largest stall %d ms (%d ms after the ceiling)   Stop %d ms\n",
+        name, v["ceiling_s"], v["peak_rss_bytes"] / 1048576, v["written_after_ceiling_bytes"] / 1048576, v["max_gap_ms"], v["max_gap_after_ceiling_ms"], v["stop_ms"]
     }' <<<"$line"
   done <<'EOF'
 yes|yes
