@@ -129,7 +129,9 @@ plural::FormulaFunc formulaOf(const std::string& language) {
 
 // Fills a map from the MO parser's views; only texts the parser built in its own buffer (those
 // padded with zero bytes) are copied. Entries that share strings share them here too, so the map
-// stays small whatever the strings add up to; the budget covers the copies and the forms' views.
+// stays small whatever the strings add up to. The budget covers the copies, and the scan of a
+// plural translation for its forms with the forms' views; a translation without forms is never
+// read, so one shared by all entries is free.
 class tableBuilder final : public mo::EntryVisitor {
  public:
   explicit tableBuilder(messageMap& map) : map_(map) {}
@@ -145,9 +147,7 @@ class tableBuilder final : public mo::EntryVisitor {
       str = map_.own(str);
     }
     if (!e.MsgIdPlural.empty()) {
-      forms_.clear();
-      if (!budget.Take(mo::FormCount(str) * sizeof(std::string_view))) return false;
-      mo::ForEachForm(str, [&](std::string_view form) { forms_.push_back(form); });
+      if (!mo::SplitForms(str, budget, forms_)) return false;
       map_.addPlural(key, forms_);
     } else {
       // A msgid string that ends in 0x00 makes an entry with forms but no plural msgid: its

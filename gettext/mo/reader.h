@@ -1,9 +1,9 @@
 #pragma once
 // Reading MO catalogues, in either byte order.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "gettext/mo/mo.h"
@@ -22,7 +22,7 @@ struct MessageView {
   std::string_view MsgId;
   std::string_view MsgIdPlural;
   // The translation string whole. For a Plural entry it holds the forms separated by 0x00 bytes
-  // (see ForEachForm); such an entry's MsgStr record field is empty.
+  // (see SplitForms); such an entry's MsgStr record field is empty.
   std::string_view MsgStr;
   // The msgid string held a 0x00 byte: the entry has plural forms, even when MsgIdPlural is empty.
   bool Plural = false;
@@ -63,22 +63,11 @@ class EntryVisitor {
   ~EntryVisitor() = default;
 };
 
-// Calls fn with each plural form of a translation string: the pieces between 0x00 bytes, empty
-// ones kept, so k zero bytes give k + 1 forms and an empty string one empty form.
-template <class Fn>
-void ForEachForm(std::string_view str, Fn&& fn) {
-  for (;;) {
-    const auto z = str.find('\0');
-    fn(str.substr(0, z));
-    if (z == std::string_view::npos) return;
-    str.remove_prefix(z + 1);
-  }
-}
-
-// The number of forms ForEachForm gives for str.
-inline std::size_t FormCount(std::string_view str) {
-  return 1 + static_cast<std::size_t>(std::count(str.begin(), str.end(), '\0'));
-}
+// Cuts the translation string of a plural entry into its forms, replacing what forms held: the
+// pieces between 0x00 bytes, empty ones kept, so k zero bytes give k + 1 forms and an empty
+// string one empty form. One pass, charged as it goes: the bytes of str before they are read,
+// each view before it is kept. False when the budget cannot cover them; forms is then incomplete.
+bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::string_view>& forms);
 
 // Parses the bytes of an MO catalogue: gives the fixed part and the parsed header in a File
 // without messages, and hands every other entry to the visitor. Format errors read "gettext: "
