@@ -103,8 +103,10 @@ struct translator {
 // identifies the catalogue; the translator always comes from `data` itself, so a catalogue of
 // length 0 is read as what it is (an MO reader error, a PO catalogue without entries) and never
 // replaced by a file of that name. The MO translator owns the bytes it is given and keeps views
-// into them. As it copies almost nothing, it reads catalogues whose entries share strings
-// however often they do, where LoadData may refuse them (see mo::CopyBudget).
+// into them, which cost nothing, so it reads catalogues whose translations are all one long
+// string, where LoadData refuses to copy them. What it copies, hashes, compares or scans is
+// charged like LoadData's copies (see mo::CopyBudget): keys or plural translations that it would
+// go over once per entry, however long, are refused.
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string data);
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,

@@ -29,11 +29,13 @@ struct MessageView {
   bool Transient = false;
 };
 
-// What one parse may copy or allocate beyond the views it hands out: 8 times the size of the
-// data, or 64 MiB when that is more. Entries may share strings, so a small file can describe far
-// more text than it holds; the bound keeps such a file from claiming memory without limit, while
-// a reader that keeps views (and copies almost nothing) reads it whole. The parser charges what
-// it copies itself (the header entries), each visitor what it makes of an entry.
+// What one parse may spend beyond the views it hands out: 8 times the size of the data, or 64 MiB
+// when that is more. Entries may share strings, so a small file can describe far more text than
+// it holds: copying that text, or passing over it once per entry, would take memory and time
+// without limit. So every byte copied or allocated, and every byte hashed, compared or scanned,
+// is charged before the work is done, while views are free: a file whose entries share strings
+// loads as long as what is shared is only viewed, not gone over again and again. The parser
+// charges its own passes and copies, each visitor what it does with an entry.
 class CopyBudget {
  public:
   explicit CopyBudget(std::size_t dataSize);
@@ -44,7 +46,7 @@ class CopyBudget {
   std::uint64_t left_;
 };
 
-// The cause a parse fails with when its budget runs out.
+// The cause a parse fails with when its budget runs out, by copies and passes alike.
 inline constexpr std::string_view kBudgetExceeded =
     "strings need more than 8 times the data and more than 64 MiB of memory";
 
@@ -54,9 +56,9 @@ class EntryVisitor {
   // Called once before the first entry with the number of entries of the tables (header entries
   // included); both tables are known to lie in the data by then.
   virtual void Start(std::uint32_t count) = 0;
-  // Called for each entry whose msgid string is not empty. Charges what the visitor copies or
-  // allocates for the entry to the budget before doing so, and gives false when the budget
-  // cannot cover it: the parse then fails with kBudgetExceeded.
+  // Called for each entry whose msgid string is not empty. Charges what the visitor copies,
+  // allocates or passes over for the entry to the budget before doing so, and gives false when
+  // the budget cannot cover it: the parse then fails with kBudgetExceeded.
   virtual bool Entry(const MessageView& entry, CopyBudget& budget) = 0;
 
  protected:
