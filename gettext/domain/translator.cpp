@@ -33,30 +33,38 @@ void messageMap::reserve(std::size_t n) {
   if (capacity <= slots_.size()) return;
   slots_.assign(capacity, 0);
   size_ = 0;
-  for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
+  // Placing anew repeats what adding the entries did, charged then where a budget was given; as
+  // the table doubles, the repeats add up to less than that.
+  for (std::size_t i = 0; i < entries_.size(); ++i) place(i, nullptr);
 }
 
-void messageMap::add(std::string_view key, std::string_view msgStr) {
-  insert(entry{key, msgStr, 0, 0});
+bool messageMap::add(std::string_view key, std::string_view msgStr, mo::CopyBudget* budget) {
+  return insert(entry{key, msgStr, 0, 0}, budget);
 }
 
-void messageMap::addPlural(std::string_view key, std::span<const std::string_view> forms) {
+bool messageMap::addPlural(std::string_view key, std::span<const std::string_view> forms,
+                           mo::CopyBudget* budget) {
   const auto first = static_cast<std::uint32_t>(forms_.size());
   forms_.insert(forms_.end(), forms.begin(), forms.end());
-  insert(entry{key, {}, first, static_cast<std::uint32_t>(forms.size())});
+  if (insert(entry{key, {}, first, static_cast<std::uint32_t>(forms.size())}, budget)) return true;
+  forms_.resize(first);
+  return false;
 }
 
-void messageMap::insert(const entry& e) {
+bool messageMap::insert(const entry& e, mo::CopyBudget* budget) {
   // Slots stay at most half full; a map filled past what was reserved doubles. The readers
   // refuse catalogues whose tables do not fit in the data, so the count of entries always fits
   // the 32 bits an index has in a slot.
   if (2 * (entries_.size() + 1) > slots_.size()) reserve(2 * entries_.size() + 8);
   entries_.push_back(e);
-  place(entries_.size() - 1);
+  if (place(entries_.size() - 1, budget)) return true;
+  entries_.pop_back();
+  return false;
 }
 
-void messageMap::place(std::size_t index) {
+bool messageMap::place(std::size_t index, mo::CopyBudget* budget) {
   const std::string_view key = entries_[index].key;
+  if (budget != nullptr && !budget->Take(key.size())) return false;
   const std::uint64_t hash = hashKey(key);
   const std::uint64_t slot = tagOf(hash) | (index + 1);
   const std::size_t mask = slots_.size() - 1;
@@ -65,13 +73,19 @@ void messageMap::place(std::size_t index) {
     if (s == 0) {
       slots_[at] = slot;
       ++size_;
-      return;
+      return true;
+    }
+    if (tagOf(s) != tagOf(hash)) continue;
+    const std::string_view stored = entries_[(s & kIndexMask) - 1].key;
+    if (stored.size() != key.size()) continue;
+    // Entries that share their msgid string have equal keys without a byte being read.
+    if (stored.data() != key.data()) {
+      if (budget != nullptr && !budget->Take(key.size())) return false;
+      if (stored != key) continue;
     }
     // A later entry with the same key replaces the earlier one.
-    if (tagOf(s) == tagOf(hash) && entries_[(s & kIndexMask) - 1].key == key) {
-      slots_[at] = slot;
-      return;
-    }
+    slots_[at] = slot;
+    return true;
   }
 }
 
@@ -129,7 +143,9 @@ plural::FormulaFunc formulaOf(const std::string& language) {
 
 // Fills a map from the MO parser's views; only texts the parser built in its own buffer (those
 // padded with zero bytes) are copied. Entries that share strings share them here too, so the map
-// stays small whatever the strings add up to; the budget covers the copies and the forms' views.
+// stays small whatever the strings add up to. The budget covers the copies, the forms' views and
+// every read of an entry's bytes: its key hashed and compared, a plural translation scanned for
+// its forms. A translation without forms is never read, so one shared by all entries is free.
 class tableBuilder final : public mo::EntryVisitor {
  public:
   explicit tableBuilder(messageMap& map) : map_(map) {}
@@ -145,16 +161,11 @@ class tableBuilder final : public mo::EntryVisitor {
       str = map_.own(str);
     }
     if (!e.MsgIdPlural.empty()) {
-      forms_.clear();
-      if (!budget.Take(mo::FormCount(str) * sizeof(std::string_view))) return false;
-      mo::ForEachForm(str, [&](std::string_view form) { forms_.push_back(form); });
-      map_.addPlural(key, forms_);
-    } else {
-      // A msgid string that ends in 0x00 makes an entry with forms but no plural msgid: its
-      // MsgStr is empty, so it holds no translation (and still replaces an earlier one).
-      map_.add(key, e.Plural ? std::string_view() : str);
+      return mo::SplitForms(str, budget, forms_) && map_.addPlural(key, forms_, &budget);
     }
-    return true;
+    // A msgid string that ends in 0x00 makes an entry with forms but no plural msgid: its MsgStr
+    // is empty, so it holds no translation (and still replaces an earlier one).
+    return map_.add(key, e.Plural ? std::string_view() : str, &budget);
   }
 
  private:

@@ -14,6 +14,10 @@
 
 namespace lexivor {
 
+namespace mo {
+class CopyBudget;
+}
+
 // The key of an entry and of a lookup: msgid alone without a context, else the context, one byte
 // 0x04, then the msgid.
 std::string makeMapKey(std::string_view msgctxt, std::string_view msgid);
@@ -41,10 +45,13 @@ class messageMap {
   std::string_view own(std::string_view text) { return owned_.emplace_back(text); }
 
   // An entry without plural msgid and its translation (empty: none). A later entry with the same
-  // key replaces an earlier one.
-  void add(std::string_view key, std::string_view msgStr);
-  // An entry with a plural msgid and its forms.
-  void addPlural(std::string_view key, std::span<const std::string_view> forms);
+  // key replaces an earlier one. Given a budget, the bytes that placing the key reads (hashing
+  // it, comparing it with stored keys of the same hash) are charged to it first; false, with the
+  // map left as it was, when it cannot cover them.
+  bool add(std::string_view key, std::string_view msgStr, mo::CopyBudget* budget = nullptr);
+  // An entry with a plural msgid and its forms; the budget as for add.
+  bool addPlural(std::string_view key, std::span<const std::string_view> forms,
+                 mo::CopyBudget* budget = nullptr);
 
   // The stored translations under the key of msgctxt and msgid: the forms of an entry with a
   // plural msgid, else its one translation when that is not empty, else nothing.
@@ -60,8 +67,8 @@ class messageMap {
     std::uint32_t formCount = 0;
   };
 
-  void insert(const entry& e);
-  void place(std::size_t index);
+  bool insert(const entry& e, mo::CopyBudget* budget);
+  bool place(std::size_t index, mo::CopyBudget* budget);
   std::span<const std::string_view> findKey(std::string_view key) const;
 
   std::shared_ptr<const void> owner_;
@@ -96,8 +103,10 @@ struct translator {
 // identifies the catalogue; the translator always comes from `data` itself, so a catalogue of
 // length 0 is read as what it is (an MO reader error, a PO catalogue without entries) and never
 // replaced by a file of that name. The MO translator owns the bytes it is given and keeps views
-// into them. As it copies almost nothing, it reads catalogues whose entries share strings
-// however often they do, where LoadData may refuse them (see mo::CopyBudget).
+// into them, which cost nothing, so it reads catalogues whose translations are all one long
+// string, where LoadData refuses to copy them. What it copies, hashes, compares or scans is
+// charged like LoadData's copies (see mo::CopyBudget): keys or plural translations that it would
+// go over once per entry, however long, are refused.
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string data);
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,

@@ -60,13 +60,14 @@ std::optional<std::string_view> TableError(std::size_t size, std::uint64_t offse
 }
 
 // Reads `len` bytes at `pos`. Bytes past the end of the data read as zero bytes, built in
-// `scratch` (and `padded` is set); otherwise the result points into the data. Gives the cause on
-// failure.
+// `scratch` (and `padded` is set), a copy charged to the budget; otherwise the result points into
+// the data. Gives the cause on failure.
 struct StringReader {
   std::string_view data;
 
-  std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, std::string& scratch,
-                                       std::string_view& out, bool& padded) const {
+  std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, CopyBudget& budget,
+                                       std::string& scratch, std::string_view& out,
+                                       bool& padded) const {
     if (pos >= data.size()) return "EOF";
     if (len < 0 || static_cast<std::uint64_t>(len) > data.size()) return "invalid string length";
     const auto n = static_cast<std::uint64_t>(len);
@@ -74,6 +75,7 @@ struct StringReader {
     if (n <= have) {
       out = data.substr(pos, n);
     } else {
+      if (!budget.Take(n)) return kBudgetExceeded;
       scratch.assign(data.substr(pos));
       scratch.resize(n, '\0');
       out = scratch;
@@ -83,16 +85,19 @@ struct StringReader {
   }
 };
 
-// Splits msgid string id and translation string str into the parts of one entry.
-MessageView SplitEntry(std::string_view id, std::string_view str) {
-  MessageView m;
+// Splits msgid string id and translation string str into the parts of one entry. Each of the two
+// scans of the msgid string (for the end of the context, then for the plural part) is charged
+// before it reads; false when the budget cannot cover one.
+bool SplitEntry(std::string_view id, std::string_view str, CopyBudget& budget, MessageView& m) {
   m.MsgStr = str;
   std::size_t keyStart = 0;
+  if (!budget.Take(id.size())) return false;
   if (const auto eot = id.find('\x04'); eot != std::string_view::npos) {
     m.MsgContext = id.substr(0, eot);
     keyStart = eot + 1;
   }
   const std::string_view rest = id.substr(keyStart);
+  if (!budget.Take(rest.size())) return false;
   const auto nul = rest.find('\0');
   m.MsgId = rest.substr(0, nul);
   if (nul != std::string_view::npos) {
@@ -101,7 +106,7 @@ MessageView SplitEntry(std::string_view id, std::string_view str) {
   }
   // With an empty context the key is the msgid alone, even when a 0x04 came before it.
   m.Key = m.MsgContext.empty() ? m.MsgId : id.substr(0, keyStart + m.MsgId.size());
-  return m;
+  return true;
 }
 
 // Builds the owning records of LoadData.
@@ -112,8 +117,9 @@ class RecordBuilder final : public EntryVisitor {
   void Start(std::uint32_t count) override { out_.reserve(count); }
 
   bool Entry(const MessageView& e, CopyBudget& budget) override {
+    if (e.Plural && !SplitForms(e.MsgStr, budget, forms_)) return false;
     // Every text is copied, and a plural entry holds one string per form.
-    const std::size_t forms = e.Plural ? FormCount(e.MsgStr) : 0;
+    const std::size_t forms = e.Plural ? forms_.size() : 0;
     const std::uint64_t size =
         e.Key.size() + e.MsgIdPlural.size() + e.MsgStr.size() + forms * sizeof(std::string);
     if (!budget.Take(size)) return false;
@@ -125,13 +131,13 @@ class RecordBuilder final : public EntryVisitor {
       msg.MsgStr = e.MsgStr;
       return true;
     }
-    msg.MsgStrPlural.reserve(forms);
-    ForEachForm(e.MsgStr, [&](std::string_view form) { msg.MsgStrPlural.emplace_back(form); });
+    msg.MsgStrPlural.assign(forms_.begin(), forms_.end());
     return true;
   }
 
  private:
   std::vector<Message>& out_;
+  std::vector<std::string_view> forms_;
 };
 
 }  // namespace
@@ -143,6 +149,18 @@ bool CopyBudget::Take(std::uint64_t n) {
   if (n > left_) return false;
   left_ -= n;
   return true;
+}
+
+bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::string_view>& forms) {
+  forms.clear();
+  if (!budget.Take(str.size())) return false;
+  for (;;) {
+    if (!budget.Take(sizeof(std::string_view))) return false;
+    const auto z = str.find('\0');
+    forms.push_back(str.substr(0, z));
+    if (z == std::string_view::npos) return true;
+    str.remove_prefix(z + 1);
+  }
 }
 
 Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
@@ -193,12 +211,15 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
 
     std::string_view id;
     bool transient = false;
-    if (auto err = strings.Read(idPos, idLen, idScratch, id, transient)) return FormatError(*err);
+    if (auto err = strings.Read(idPos, idLen, budget, idScratch, id, transient)) {
+      return FormatError(*err);
+    }
     if (strPos < 0) return FormatError("negative translation offset");
     std::string_view str;
-    if (auto err =
-            strings.Read(static_cast<std::uint64_t>(strPos), strLen, strScratch, str, transient))
+    if (auto err = strings.Read(static_cast<std::uint64_t>(strPos), strLen, budget, strScratch, str,
+                                transient)) {
       return FormatError(*err);
+    }
 
     if (idLen == 0) {
       // The header text is copied and parsed into fields.
@@ -208,7 +229,8 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
       f.MimeHeader.fromMessage(header);
       continue;
     }
-    MessageView entry = SplitEntry(id, str);
+    MessageView entry;
+    if (!SplitEntry(id, str, budget, entry)) return FormatError(kBudgetExceeded);
     entry.Transient = transient;
     if (!visitor.Entry(entry, budget)) return FormatError(kBudgetExceeded);
   }

@@ -1,9 +1,9 @@
 #pragma once
 // Reading MO catalogues, in either byte order.
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/error.h"
 #include "gettext/mo/mo.h"
@@ -22,18 +22,20 @@ struct MessageView {
   std::string_view MsgId;
   std::string_view MsgIdPlural;
   // The translation string whole. For a Plural entry it holds the forms separated by 0x00 bytes
-  // (see ForEachForm); such an entry's MsgStr record field is empty.
+  // (see SplitForms); such an entry's MsgStr record field is empty.
   std::string_view MsgStr;
   // The msgid string held a 0x00 byte: the entry has plural forms, even when MsgIdPlural is empty.
   bool Plural = false;
   bool Transient = false;
 };
 
-// What one parse may copy or allocate beyond the views it hands out: 8 times the size of the
-// data, or 64 MiB when that is more. Entries may share strings, so a small file can describe far
-// more text than it holds; the bound keeps such a file from claiming memory without limit, while
-// a reader that keeps views (and copies almost nothing) reads it whole. The parser charges what
-// it copies itself (the header entries), each visitor what it makes of an entry.
+// What one parse may spend beyond the views it hands out: 8 times the size of the data, or 64 MiB
+// when that is more. Entries may share strings, so a small file can describe far more text than
+// it holds: copying that text, or passing over it once per entry, would take memory and time
+// without limit. So every byte copied or allocated, and every byte hashed, compared or scanned,
+// is charged before the work is done, while views are free: a file whose entries share strings
+// loads as long as what is shared is only viewed, not gone over again and again. The parser
+// charges its own passes and copies, each visitor what it does with an entry.
 class CopyBudget {
  public:
   explicit CopyBudget(std::size_t dataSize);
@@ -44,7 +46,7 @@ class CopyBudget {
   std::uint64_t left_;
 };
 
-// The cause a parse fails with when its budget runs out.
+// The cause a parse fails with when its budget runs out, by copies and passes alike.
 inline constexpr std::string_view kBudgetExceeded =
     "strings need more than 8 times the data and more than 64 MiB of memory";
 
@@ -54,31 +56,20 @@ class EntryVisitor {
   // Called once before the first entry with the number of entries of the tables (header entries
   // included); both tables are known to lie in the data by then.
   virtual void Start(std::uint32_t count) = 0;
-  // Called for each entry whose msgid string is not empty. Charges what the visitor copies or
-  // allocates for the entry to the budget before doing so, and gives false when the budget
-  // cannot cover it: the parse then fails with kBudgetExceeded.
+  // Called for each entry whose msgid string is not empty. Charges what the visitor copies,
+  // allocates or passes over for the entry to the budget before doing so, and gives false when
+  // the budget cannot cover it: the parse then fails with kBudgetExceeded.
   virtual bool Entry(const MessageView& entry, CopyBudget& budget) = 0;
 
  protected:
   ~EntryVisitor() = default;
 };
 
-// Calls fn with each plural form of a translation string: the pieces between 0x00 bytes, empty
-// ones kept, so k zero bytes give k + 1 forms and an empty string one empty form.
-template <class Fn>
-void ForEachForm(std::string_view str, Fn&& fn) {
-  for (;;) {
-    const auto z = str.find('\0');
-    fn(str.substr(0, z));
-    if (z == std::string_view::npos) return;
-    str.remove_prefix(z + 1);
-  }
-}
-
-// The number of forms ForEachForm gives for str.
-inline std::size_t FormCount(std::string_view str) {
-  return 1 + static_cast<std::size_t>(std::count(str.begin(), str.end(), '\0'));
-}
+// Cuts the translation string of a plural entry into its forms, replacing what forms held: the
+// pieces between 0x00 bytes, empty ones kept, so k zero bytes give k + 1 forms and an empty
+// string one empty form. One pass, charged as it goes: the bytes of str before they are read,
+// each view before it is kept. False when the budget cannot cover them; forms is then incomplete.
+bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::string_view>& forms);
 
 // Parses the bytes of an MO catalogue: gives the fixed part and the parsed header in a File
 // without messages, and hands every other entry to the visitor. Format errors read "gettext: "

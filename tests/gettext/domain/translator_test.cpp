@@ -182,6 +182,56 @@ TEST(MoTranslator, SharedStringsPastTheCopyBound) {
   EXPECT_EQ((*tr)->PNGettext("", "long", "", 0), text);
 }
 
+// 2000 entries over one 40,000-byte string, in a file of under 100 kB. Views of the string would
+// cost nothing, but each shape makes the load go over it once per entry: 80 MB, past the 64 MiB
+// the budget allows.
+TEST(MoTranslator, RefusesGoingOverSharedStringsOncePerEntry) {
+  constexpr std::uint32_t kEntries = 2000, kLength = 40000;
+  // Letters without repeats, so that stretches at different offsets are different keys.
+  std::string text(kLength + kEntries, 'a');
+  std::uint32_t x = 1;
+  for (char& c : text) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>('a' + (x >> 16) % 26);
+  }
+  enum class Shape { distinctStretches, oneString, pluralTranslations };
+  auto build = [&](Shape shape) {
+    const bool plural = shape == Shape::pluralTranslations;
+    // The first entry holds the text; every entry is then made to point into it.
+    std::vector<testing::moEntry> entries{{"", plural ? "first" : text, "", {plural ? text : ""}}};
+    for (std::uint32_t i = 1; i < kEntries; ++i) {
+      entries.push_back({"", std::to_string(i), plural ? "s" : "", {""}});
+    }
+    std::string bytes = moBytes("de", entries);
+    const auto at = static_cast<std::uint32_t>(bytes.find(text));
+    const std::uint32_t n = kEntries + 1;  // the header entry too
+    for (std::uint32_t i = 1; i < n; ++i) {
+      const std::uint32_t field = plural ? 28 + 8 * n + 8 * i : 28 + 8 * i;
+      put32(bytes, field, kLength);
+      put32(bytes, field + 4, shape == Shape::distinctStretches ? at + i : at);
+    }
+    return bytes;
+  };
+  struct {
+    const char* name;
+    Shape shape;
+  } cases[] = {
+      {"every msgid a different stretch of the string", Shape::distinctStretches},
+      {"every msgid the same string", Shape::oneString},
+      {"small plural msgids, every translation the string", Shape::pluralTranslations},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = build(c.shape);
+    ASSERT_LT(bytes.size(), 100000u);
+    const auto tr = newMoTranslator("shape.mo", bytes);
+    EXPECT_EQ(tr ? "loaded" : tr.error().text,
+              "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
+    // The records, which copy what the translator goes over, refuse the file as well.
+    EXPECT_FALSE(mo::LoadData(bytes).has_value());
+  }
+}
+
 TEST(MoTranslator, KeepsItsBytesAlive) {
   auto bytes =
       moBytes("de", {{"", "Hello", "", {"Hallo"}}, {"", "file", "files", {"Datei", "Dateien"}}});

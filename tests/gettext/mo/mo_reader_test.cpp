@@ -249,6 +249,43 @@ TEST(MoReader, BoundsWhatEntriesSharingStringsMakeItCopy) {
   }
 }
 
+// Keeps nothing and charges nothing, so that what a parse refuses is the parser's own work.
+struct IgnoreEntries final : EntryVisitor {
+  void Start(std::uint32_t) override {}
+  bool Entry(const MessageView&, CopyBudget&) override { return true; }
+};
+
+TEST(MoReader, ChargesItsOwnPassesOverSharedStrings) {
+  // 2000 entries whose msgid or translation strings are all one 40,000-byte string of a 72 kB
+  // file: the parser goes over 80 MB to split the msgids, or to build translations that run past
+  // the end of the data, whatever the visitor keeps.
+  constexpr std::size_t n = 2000, len = 40000;
+  struct {
+    const char* name;
+    bool msgids;
+  } cases[] = {
+      {"every msgid one long string", true},
+      {"every translation running 40,000 bytes from the last byte on", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoBuilder b;
+    b.entries.assign(n, {"id", "t"});
+    const std::string text(len, 'x');
+    b.entries[0].second = text;
+    std::string data = b.Build();
+    const auto at = c.msgids ? data.find(text, b.StrTable() + 8 * n) : data.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+      b.Put32(data, c.msgids ? b.IdField(i, 0) : b.StrField(i, 0), len);
+      b.Put32(data, c.msgids ? b.IdField(i, 1) : b.StrField(i, 1), static_cast<std::uint32_t>(at));
+    }
+    IgnoreEntries ignore;
+    const auto f = ParseData(data, ignore);
+    EXPECT_EQ(f ? "parsed" : f.error().text,
+              "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
+  }
+}
+
 TEST(MoReader, HeaderEntries) {
   MoBuilder none;
   none.entries = {{"a", "b"}};
