@@ -34,10 +34,9 @@ struct boardCeiling {
 
 class boardFeed : public QObject, public OutputSink {
  public:
-  // Child output in 100-character lines, the ordinary shape, fills the board at about 80 MiB.
+  // A character costs the board 2 to 3 bytes; 80 Mi hold 84 MB of output in 100-character lines.
   static constexpr qsizetype kMaxChars = qsizetype{80} << 20;
-  // A paragraph costs the document about 140 bytes besides its text, so a flood of short lines
-  // costs far more than its characters; 1 Mi lines stay well under the runner's 1 GiB.
+  // A line costs it about 180 bytes; with kMaxChars, no output takes it past about 400 MiB.
   static constexpr qsizetype kMaxLines = qsizetype{1} << 20;
 
   // view shows doc (a QTextEdit or QPlainTextEdit and its document); text goes in with format.
