@@ -22,6 +22,13 @@
 #include "velvane-qt/run_control.h"
 #include "velvane-qt/utf8_joiner.h"
 
+// A wait bounds only how long a fault takes to fail; runs of a child can take longer than Qt's
+// 5 s on a busy machine, so waits here give up after 20 s (the watchdog still ends a hang).
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 20000)
+
 namespace velvane {
 namespace {
 
