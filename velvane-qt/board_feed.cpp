@@ -94,8 +94,8 @@ void boardFeed::Output(std::string text) {
 
 qsizetype boardFeed::take(const QString& chunk) {
   const QChar* p = chunk.constData();
-  qsizetype end =
-      std::min(qsizetype{chunk.size()}, std::max<qsizetype>(ceiling_.chars - chars_, 0));
+  // chars_ never passes the ceiling, so what is left of it is never negative.
+  qsizetype end = std::min(qsizetype{chunk.size()}, ceiling_.chars - chars_);
   if (end > 0 && end < chunk.size() && p[end - 1].isHighSurrogate() && p[end].isLowSurrogate())
     --end;
   qsizetype lines = lines_;
