@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total += m.MsgContext.size() + m.MsgId.size() + m.MsgIdPlural.size() + m.MsgStr.size();
     for (const auto& s : m.MsgStrPlural) total += s.size();
   }
-  lexivor::mo::CopyBudget budget(size);
+  lexivor::Budget budget(size);
   if (file->Messages.size() > file->MsgIdCount || !budget.Take(total)) std::abort();
   return 0;
 }

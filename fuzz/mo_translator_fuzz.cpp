@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The translator gets its own copy: a view kept into the parser's buffers instead would read
   // freed memory below.
   const auto tr = lexivor::newMoTranslator("fuzz.mo", std::string(bytes));
-  if (!file && file.error().text == "gettext: " + std::string(lexivor::mo::kBudgetExceeded)) {
+  if (!file && file.error().text == "gettext: " + std::string(lexivor::kBudgetExceeded)) {
     return 0;
   }
   if (file.has_value() != tr.has_value()) std::abort();

@@ -48,11 +48,13 @@ void ParseLine(HeaderFields& h, std::string_view line) {
 
 }  // namespace
 
-void ParseHeaderText(HeaderFields& h, std::string_view msgstr) {
+bool ParseHeaderText(HeaderFields& h, std::string_view msgstr, Budget* budget) {
   while (true) {
     const auto nl = msgstr.find('\n');
-    ParseLine(h, msgstr.substr(0, nl));
-    if (nl == std::string_view::npos) break;
+    const std::string_view line = msgstr.substr(0, nl);
+    if (budget != nullptr && !budget->Take(kHeaderLineCost + line.size())) return false;
+    ParseLine(h, line);
+    if (nl == std::string_view::npos) return true;
     msgstr.remove_prefix(nl + 1);
   }
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gettext/budget.h"
+
 namespace lexivor {
 
 struct HeaderFields {
@@ -31,6 +33,16 @@ struct HeaderFields {
 // of Unicode white space, keys matched to the twelve fields after simple upper-casing, other keys
 // kept in UnknowFields. Lines without a colon are skipped. Nothing is cleared first, so a later
 // header entry adds to (and overrides) an earlier one.
-void ParseHeaderText(HeaderFields& h, std::string_view msgstr);
+//
+// Given a budget, each line is charged before it is parsed: kHeaderLineCost and its bytes. A line
+// costs far more than its bytes (its key upper-cased, compared with the known keys, and placed in
+// a map that grows with every distinct key), and catalogues may hold many header entries that
+// share one long text, parsed once for each. False when the budget cannot cover a line; the
+// lines before it are parsed.
+bool ParseHeaderText(HeaderFields& h, std::string_view msgstr, Budget* budget = nullptr);
+
+// What parsing one header line costs beyond its bytes, in budget units: about a microsecond of
+// work for a line whose key goes into a map of thousands, and its node there.
+inline constexpr std::uint64_t kHeaderLineCost = 1024;
 
 }  // namespace lexivor

@@ -3,12 +3,14 @@
 // then reads, on request, the catalogue file {root}/{locale}/LC_MESSAGES/{domain}{ext}.
 // Implementations: a directory tree (fs/dir_source.h), a zip archive held in memory
 // (fs/zip_source.h), and a plain table of files for tests (fs/memory_source.h).
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "common/error.h"
+#include "gettext/budget.h"
 
 namespace lexivor {
 
@@ -25,12 +27,18 @@ class Source {
   // The locales the source holds; empty when none could be listed.
   const std::set<std::string>& LocaleMap() const { return locales_; }
 
+  // The bytes the source holds on disk before any catalogue is read: an archive's size, else 0.
+  // A bind's budget starts from them.
+  virtual std::uint64_t HeldBytes() const { return 0; }
+
   // The bytes of {root}/{locale}/LC_MESSAGES/{domain}{ext}, ext being ".mo" or ".po" with its
   // dot, or the error of reading it ("not found" when an archive has no such entry). The bytes
-  // are a copy the caller owns: a translator keeps views into them.
+  // are a copy the caller owns: a translator keeps views into them. A file read from disk adds
+  // its size to the bind's budget; bytes inflated from an archive are charged to it.
   virtual velvane::Result<std::string> LoadMessagesFile(std::string_view domain,
                                                         std::string_view locale,
-                                                        std::string_view ext) const = 0;
+                                                        std::string_view ext,
+                                                        Budget& budget) const = 0;
 
  protected:
   Source(std::string name, std::string root, std::set<std::string> locales)

@@ -15,8 +15,11 @@ std::string makeTrMapKey(std::string_view domain, std::string_view locale) {
   return key;
 }
 
-domainManager::domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator)
-    : locale_(std::move(locale)), emptyTranslator_(std::move(emptyTranslator)) {}
+domainManager::domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator,
+                             std::uint64_t budgetFloor)
+    : locale_(std::move(locale)),
+      emptyTranslator_(std::move(emptyTranslator)),
+      budgetFloor_(budgetFloor) {}
 
 void domainManager::Bind(std::string_view domain, std::string_view path, std::string_view zipData) {
   if (domain.empty()) return;
@@ -66,16 +69,20 @@ void domainManager::refreshCurrent() {
 void domainManager::bindDomainTranslators(std::string_view domain, std::unique_ptr<Source> source) {
   // No translator of an earlier binding may survive a new one.
   deleteDomain(domain);
+  // One budget for every locale of the source, so that many small catalogues cannot each spend
+  // a floor of their own.
+  Budget budget(source->HeldBytes(), budgetFloor_);
   for (const std::string& locale : source->LocaleMap()) {
     std::shared_ptr<const translator> tr;
     // A PO catalogue is read only when reading the MO catalogue failed; an MO catalogue that
     // was read but does not parse gives the empty translator.
-    if (auto mo = source->LoadMessagesFile(domain, locale, ".mo")) {
+    if (auto mo = source->LoadMessagesFile(domain, locale, ".mo", budget)) {
       // The translator takes the buffer read and keeps views into it; nothing is copied again.
-      auto made = newMoTranslator(std::string(domain) + "_" + locale + ".mo", std::move(*mo));
+      auto made =
+          newMoTranslator(std::string(domain) + "_" + locale + ".mo", std::move(*mo), budget);
       if (made) tr = std::move(*made);
-    } else if (auto po = source->LoadMessagesFile(domain, locale, ".po")) {
-      auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po);
+    } else if (auto po = source->LoadMessagesFile(domain, locale, ".po", budget)) {
+      auto made = newPoTranslator(std::string(domain) + "_" + locale + ".po", *po, budget);
       if (made) tr = std::move(*made);
     }
     trTextMap_.insert_or_assign(makeTrMapKey(domain, locale),

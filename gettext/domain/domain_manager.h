@@ -22,7 +22,9 @@ class domainManager {
  public:
   // A manager whose lookups answer in `locale`; both tables empty, no current domain. Locales
   // without a usable catalogue share `emptyTranslator`; the manager keeps its own copy of it.
-  domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator);
+  // Each bind's budget has the floor budgetFloor (tests make it small).
+  domainManager(std::string locale, std::shared_ptr<const translator> emptyTranslator,
+                std::uint64_t budgetFloor = kBudgetFloor);
   domainManager(const domainManager&) = delete;
   domainManager& operator=(const domainManager&) = delete;
 
@@ -61,6 +63,7 @@ class domainManager {
   std::map<std::string, std::unique_ptr<Source>, std::less<>> domainMap_;
   std::unordered_map<std::string, std::shared_ptr<const translator>> trTextMap_;
   const std::shared_ptr<const translator> emptyTranslator_;
+  const std::uint64_t budgetFloor_;
   // The translator under makeTrMapKey(domain_, locale_), looked up once per change of the
   // tables or of the current domain rather than once per lookup.
   const translator* current_ = nullptr;

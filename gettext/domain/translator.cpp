@@ -24,26 +24,38 @@ constexpr std::uint64_t kIndexMask = 0xffffffffu;
 
 std::uint64_t tagOf(std::uint64_t hash) { return hash & ~kIndexMask; }
 
+// What probing one slot costs, in budget units: the slot's bytes read.
+constexpr std::uint64_t kProbeCost = sizeof(std::uint64_t);
+
+bool take(Budget* budget, std::uint64_t n) { return budget == nullptr || budget->Take(n); }
+
 }  // namespace
 
-void messageMap::reserve(std::size_t n) {
-  entries_.reserve(n);
+bool messageMap::reserve(std::size_t n, Budget* budget) {
   std::size_t capacity = 16;
   while (capacity < 2 * n) capacity *= 2;
-  if (capacity <= slots_.size()) return;
+  const std::size_t moreEntries = n > entries_.capacity() ? n : 0;
+  const std::size_t moreSlots = capacity > slots_.size() ? capacity : 0;
+  if (!take(budget, moreEntries * sizeof(entry) + moreSlots * sizeof(std::uint64_t))) return false;
+  entries_.reserve(n);
+  if (moreSlots == 0) return true;
   slots_.assign(capacity, 0);
   size_ = 0;
-  // Placing anew repeats what adding the entries did, charged then where a budget was given; as
-  // the table doubles, the repeats add up to less than that.
-  for (std::size_t i = 0; i < entries_.size(); ++i) place(i, nullptr);
+  // Placing anew repeats what adding the entries did, and is charged again: keys made to collide
+  // would walk their cluster once more. When the budget runs out here the map is half built, and
+  // the load that fills it fails.
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!place(i, budget)) return false;
+  }
+  return true;
 }
 
-bool messageMap::add(std::string_view key, std::string_view msgStr, mo::CopyBudget* budget) {
+bool messageMap::add(std::string_view key, std::string_view msgStr, Budget* budget) {
   return insert(entry{key, msgStr, 0, 0}, budget);
 }
 
 bool messageMap::addPlural(std::string_view key, std::span<const std::string_view> forms,
-                           mo::CopyBudget* budget) {
+                           Budget* budget) {
   const auto first = static_cast<std::uint32_t>(forms_.size());
   forms_.insert(forms_.end(), forms.begin(), forms.end());
   if (insert(entry{key, {}, first, static_cast<std::uint32_t>(forms.size())}, budget)) return true;
@@ -51,24 +63,27 @@ bool messageMap::addPlural(std::string_view key, std::span<const std::string_vie
   return false;
 }
 
-bool messageMap::insert(const entry& e, mo::CopyBudget* budget) {
+bool messageMap::insert(const entry& e, Budget* budget) {
   // Slots stay at most half full; a map filled past what was reserved doubles. The readers
   // refuse catalogues whose tables do not fit in the data, so the count of entries always fits
   // the 32 bits an index has in a slot.
-  if (2 * (entries_.size() + 1) > slots_.size()) reserve(2 * entries_.size() + 8);
+  if (2 * (entries_.size() + 1) > slots_.size() && !reserve(2 * entries_.size() + 8, budget)) {
+    return false;
+  }
   entries_.push_back(e);
   if (place(entries_.size() - 1, budget)) return true;
   entries_.pop_back();
   return false;
 }
 
-bool messageMap::place(std::size_t index, mo::CopyBudget* budget) {
+bool messageMap::place(std::size_t index, Budget* budget) {
   const std::string_view key = entries_[index].key;
-  if (budget != nullptr && !budget->Take(key.size())) return false;
+  if (!take(budget, key.size())) return false;
   const std::uint64_t hash = hashKey(key);
   const std::uint64_t slot = tagOf(hash) | (index + 1);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    if (!take(budget, kProbeCost)) return false;
     const std::uint64_t s = slots_[at];
     if (s == 0) {
       slots_[at] = slot;
@@ -80,7 +95,7 @@ bool messageMap::place(std::size_t index, mo::CopyBudget* budget) {
     if (stored.size() != key.size()) continue;
     // Entries that share their msgid string have equal keys without a byte being read.
     if (stored.data() != key.data()) {
-      if (budget != nullptr && !budget->Take(key.size())) return false;
+      if (!take(budget, key.size())) return false;
       if (stored != key) continue;
     }
     // A later entry with the same key replaces the earlier one.
@@ -150,9 +165,9 @@ class tableBuilder final : public mo::EntryVisitor {
  public:
   explicit tableBuilder(messageMap& map) : map_(map) {}
 
-  void Start(std::uint32_t count) override { map_.reserve(count); }
+  bool Start(std::uint32_t count, Budget& budget) override { return map_.reserve(count, &budget); }
 
-  bool Entry(const mo::MessageView& e, mo::CopyBudget& budget) override {
+  bool Entry(const mo::MessageView& e, Budget& budget) override {
     std::string_view key = e.Key;
     std::string_view str = e.MsgStr;
     if (e.Transient) {
@@ -175,40 +190,63 @@ class tableBuilder final : public mo::EntryVisitor {
 
 }  // namespace
 
-velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view /*name*/,
+velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string data) {
+  Budget budget(data.size());
+  return newMoTranslator(name, std::move(data), budget);
+}
+
+velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view /*name*/,
+                                                                   std::string data,
+                                                                   Budget& budget) {
   // The map keeps views into the bytes, so they move behind a shared owner first; the string's
   // buffer stays where it is.
   auto bytes = std::make_shared<const std::string>(std::move(data));
   auto tr = std::make_shared<translator>();
   tableBuilder builder(tr->MessageMap);
-  velvane::Result<mo::File> file = mo::ParseData(*bytes, builder);
+  velvane::Result<mo::File> file = mo::ParseData(*bytes, builder, budget);
   if (!file) return velvane::unexpected(file.error());
   tr->MessageMap.keep(std::move(bytes));
   tr->PluralFormula = formulaOf(file->MimeHeader.Language);
   return tr;
 }
 
-velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view /*name*/,
+velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,
                                                                    std::string_view data) {
-  velvane::Result<po::File> file = po::LoadData(data);
+  Budget budget(data.size());
+  return newPoTranslator(name, data, budget);
+}
+
+velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view /*name*/,
+                                                                   std::string_view data,
+                                                                   Budget& budget) {
+  velvane::Result<po::File> file = po::LoadData(data, budget);
   if (!file) return velvane::unexpected(file.error());
   // The map keeps views into the entries, so they move behind a shared owner first; a vector
   // that no longer changes keeps its elements (and their texts) where they are.
   auto messages = std::make_shared<const std::vector<po::Message>>(std::move(file->Messages));
   auto tr = std::make_shared<translator>();
   messageMap& map = tr->MessageMap;
-  map.reserve(messages->size());
+  const auto refused = [] { return velvane::Fail("gettext: " + std::string(kBudgetExceeded)); };
+  if (!map.reserve(messages->size(), &budget)) return refused();
   std::vector<std::string_view> forms;
   for (const po::Message& m : *messages) {
-    const std::string_view key = m.MsgContext.empty() ? std::string_view(m.MsgId)
-                                                      : map.own(makeMapKey(m.MsgContext, m.MsgId));
-    if (m.MsgIdPlural.empty()) {
-      map.add(key, m.MsgStr);
-    } else {
-      forms.assign(m.MsgStrPlural.begin(), m.MsgStrPlural.end());
-      map.addPlural(key, forms);
+    std::string_view key = m.MsgId;
+    if (!m.MsgContext.empty()) {
+      // The key of an entry with a context is a copy, kept by the map.
+      const std::string joined = makeMapKey(m.MsgContext, m.MsgId);
+      if (!budget.Take(joined.size() + sizeof(std::string))) return refused();
+      key = map.own(joined);
     }
+    bool placed;
+    if (m.MsgIdPlural.empty()) {
+      placed = map.add(key, m.MsgStr, &budget);
+    } else {
+      if (!budget.Take(m.MsgStrPlural.size() * sizeof(std::string_view))) return refused();
+      forms.assign(m.MsgStrPlural.begin(), m.MsgStrPlural.end());
+      placed = map.addPlural(key, forms, &budget);
+    }
+    if (!placed) return refused();
   }
   map.keep(std::move(messages));
   tr->PluralFormula = formulaOf(file->MimeHeader.Language);

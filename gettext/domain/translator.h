@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "common/error.h"
+#include "gettext/budget.h"
 #include "gettext/plural/plural.h"
 
 namespace lexivor {
-
-namespace mo {
-class CopyBudget;
-}
 
 // The key of an entry and of a lookup: msgid alone without a context, else the context, one byte
 // 0x04, then the msgid.
@@ -37,21 +34,24 @@ class messageMap {
   messageMap(messageMap&&) = default;
   messageMap& operator=(messageMap&&) = default;
 
-  // Makes room for n entries at once; adding more still works, at the cost of a rebuild.
-  void reserve(std::size_t n);
+  // Makes room for n entries at once; adding more still works, at the cost of a rebuild. Given a
+  // budget, the slots and entries allocated are charged first; false, with the map unchanged,
+  // when it cannot cover them.
+  bool reserve(std::size_t n, Budget* budget = nullptr);
   // Keeps what the views of the entries point into alive as long as the map.
   void keep(std::shared_ptr<const void> owner) { owner_ = std::move(owner); }
   // A copy of text owned by the map, for texts that live shorter than the map.
   std::string_view own(std::string_view text) { return owned_.emplace_back(text); }
 
   // An entry without plural msgid and its translation (empty: none). A later entry with the same
-  // key replaces an earlier one. Given a budget, the bytes that placing the key reads (hashing
-  // it, comparing it with stored keys of the same hash) are charged to it first; false, with the
-  // map left as it was, when it cannot cover them.
-  bool add(std::string_view key, std::string_view msgStr, mo::CopyBudget* budget = nullptr);
+  // key replaces an earlier one. Given a budget, what placing the key reads is charged to it
+  // first: the key's bytes hashed, each slot probed (kProbeCost), the bytes of every stored key
+  // of the same hash that it is compared with. So keys made to collide cannot make a load walk
+  // long clusters without bound. False, with the map left as it was, when it cannot cover them.
+  bool add(std::string_view key, std::string_view msgStr, Budget* budget = nullptr);
   // An entry with a plural msgid and its forms; the budget as for add.
   bool addPlural(std::string_view key, std::span<const std::string_view> forms,
-                 mo::CopyBudget* budget = nullptr);
+                 Budget* budget = nullptr);
 
   // The stored translations under the key of msgctxt and msgid: the forms of an entry with a
   // plural msgid, else its one translation when that is not empty, else nothing.
@@ -67,8 +67,8 @@ class messageMap {
     std::uint32_t formCount = 0;
   };
 
-  bool insert(const entry& e, mo::CopyBudget* budget);
-  bool place(std::size_t index, mo::CopyBudget* budget);
+  bool insert(const entry& e, Budget* budget);
+  bool place(std::size_t index, Budget* budget);
   std::span<const std::string_view> findKey(std::string_view key) const;
 
   std::shared_ptr<const void> owner_;
@@ -105,10 +105,17 @@ struct translator {
 // replaced by a file of that name. The MO translator owns the bytes it is given and keeps views
 // into them, which cost nothing, so it reads catalogues whose translations are all one long
 // string, where LoadData refuses to copy them. What it copies, hashes, compares or scans is
-// charged like LoadData's copies (see mo::CopyBudget): keys or plural translations that it would
-// go over once per entry, however long, are refused.
+// charged like LoadData's copies (see gettext/budget.h): keys or plural translations that it
+// would go over once per entry, however long, are refused, and so are keys made to collide.
+// Without a budget, the load has one of its own, as a bind of this one catalogue would.
+velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
+                                                                   std::string data,
+                                                                   Budget& budget);
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string data);
+velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,
+                                                                   std::string_view data,
+                                                                   Budget& budget);
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view name,
                                                                    std::string_view data);
 

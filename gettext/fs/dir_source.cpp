@@ -42,8 +42,11 @@ DirSource::DirSource(std::string path)
 
 velvane::Result<std::string> DirSource::LoadMessagesFile(std::string_view domain,
                                                          std::string_view locale,
-                                                         std::string_view ext) const {
-  return ReadWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
+                                                         std::string_view ext,
+                                                         Budget& budget) const {
+  auto data = ReadWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
+  if (data) budget.AddDisk(data->size());
+  return data;
 }
 
 }  // namespace lexivor

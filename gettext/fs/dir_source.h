@@ -20,7 +20,8 @@ class DirSource final : public Source {
 
   // The file read whole (see ReadWholeFile).
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
-                                                std::string_view ext) const override;
+                                                std::string_view ext,
+                                                Budget& budget) const override;
 };
 
 }  // namespace lexivor

@@ -28,9 +28,12 @@ MemorySource::MemorySource(std::string name, std::string root, Files files)
 
 velvane::Result<std::string> MemorySource::LoadMessagesFile(std::string_view domain,
                                                             std::string_view locale,
-                                                            std::string_view ext) const {
+                                                            std::string_view ext,
+                                                            Budget& budget) const {
   auto it = files_.find(makeMessagesFileName(FsRoot(), domain, locale, ext));
   if (it == files_.end()) return velvane::Fail("not found");
+  // The files stand for files on disk: each read adds its size, as a directory's would.
+  if (it->second) budget.AddDisk(it->second->size());
   return it->second;
 }
 

@@ -19,7 +19,8 @@ class MemorySource final : public Source {
   MemorySource(std::string name, std::string root, Files files);
 
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
-                                                std::string_view ext) const override;
+                                                std::string_view ext,
+                                                Budget& budget) const override;
 
  private:
   Files files_;

@@ -87,7 +87,8 @@ ZipSource::ZipSource(std::string name, std::string data)
 
 velvane::Result<std::string> ZipSource::LoadMessagesFile(std::string_view domain,
                                                          std::string_view locale,
-                                                         std::string_view ext) const {
+                                                         std::string_view ext,
+                                                         Budget& /*budget*/) const {
   const std::string path = makeMessagesFileName(FsRoot(), domain, locale, ext);
   auto za = openZip(data_);
   if (!za) return velvane::Fail(za.error().text);

@@ -30,11 +30,13 @@ class ZipSource final : public Source {
   ZipSource(std::string name, std::string data);
 
   const std::string& FsZipData() const { return data_; }
+  std::uint64_t HeldBytes() const override { return data_.size(); }
 
   // Opens the archive anew and reads the first entry whose name equals the path byte for byte;
   // "not found" when there is none. Damaged data and a wrong checksum give the reader's error.
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
-                                                std::string_view ext) const override;
+                                                std::string_view ext,
+                                                Budget& budget) const override;
 
  private:
   std::string data_;

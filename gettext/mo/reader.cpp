@@ -18,10 +18,6 @@ constexpr std::uint32_t kMagicLittle = 0x950412de;
 constexpr std::uint32_t kMagicBig = 0xde120495;
 constexpr std::size_t kFixedSize = 28;
 
-// Real catalogues store every string once, so what readers copy stays below the data's size.
-constexpr std::uint64_t kBudgetFactor = 8;
-constexpr std::uint64_t kBudgetFloor = std::uint64_t{64} << 20;
-
 velvane::unexpected<velvane::Error> FormatError(std::string_view cause) {
   return Fail("gettext: " + std::string(cause));
 }
@@ -65,7 +61,7 @@ std::optional<std::string_view> TableError(std::size_t size, std::uint64_t offse
 struct StringReader {
   std::string_view data;
 
-  std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, CopyBudget& budget,
+  std::optional<std::string_view> Read(std::uint64_t pos, std::int64_t len, Budget& budget,
                                        std::string& scratch, std::string_view& out,
                                        bool& padded) const {
     if (pos >= data.size()) return "EOF";
@@ -88,7 +84,7 @@ struct StringReader {
 // Splits msgid string id and translation string str into the parts of one entry. Each of the two
 // scans of the msgid string (for the end of the context, then for the plural part) is charged
 // before it reads; false when the budget cannot cover one.
-bool SplitEntry(std::string_view id, std::string_view str, CopyBudget& budget, MessageView& m) {
+bool SplitEntry(std::string_view id, std::string_view str, Budget& budget, MessageView& m) {
   m.MsgStr = str;
   std::size_t keyStart = 0;
   if (!budget.Take(id.size())) return false;
@@ -114,9 +110,13 @@ class RecordBuilder final : public EntryVisitor {
  public:
   explicit RecordBuilder(std::vector<Message>& out) : out_(out) {}
 
-  void Start(std::uint32_t count) override { out_.reserve(count); }
+  bool Start(std::uint32_t count, Budget& budget) override {
+    if (!budget.Take(std::uint64_t{count} * sizeof(Message))) return false;
+    out_.reserve(count);
+    return true;
+  }
 
-  bool Entry(const MessageView& e, CopyBudget& budget) override {
+  bool Entry(const MessageView& e, Budget& budget) override {
     if (e.Plural && !SplitForms(e.MsgStr, budget, forms_)) return false;
     // Every text is copied, and a plural entry holds one string per form.
     const std::size_t forms = e.Plural ? forms_.size() : 0;
@@ -142,16 +142,7 @@ class RecordBuilder final : public EntryVisitor {
 
 }  // namespace
 
-CopyBudget::CopyBudget(std::size_t dataSize)
-    : left_(std::max(kBudgetFactor * dataSize, kBudgetFloor)) {}
-
-bool CopyBudget::Take(std::uint64_t n) {
-  if (n > left_) return false;
-  left_ -= n;
-  return true;
-}
-
-bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::string_view>& forms) {
+bool SplitForms(std::string_view str, Budget& budget, std::vector<std::string_view>& forms) {
   forms.clear();
   if (!budget.Take(str.size())) return false;
   for (;;) {
@@ -164,6 +155,11 @@ bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::strin
 }
 
 Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
+  Budget budget(data.size());
+  return ParseData(data, visitor, budget);
+}
+
+Result<File> ParseData(std::string_view data, EntryVisitor& visitor, Budget& budget) {
   const std::size_t size = data.size();
   if (size == 0) return FormatError("EOF");
   if (size < 4) return FormatError("unexpected EOF");
@@ -196,9 +192,8 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
   if (auto err = TableError(size, f.MsgStrOffset, n)) return FormatError(*err);
 
   // Both tables lie inside the data, so n is bounded by the data's size from here on.
-  visitor.Start(f.MsgIdCount);
+  if (!visitor.Start(f.MsgIdCount, budget)) return FormatError(kBudgetExceeded);
   const StringReader strings{data};
-  CopyBudget budget(size);
   std::string idScratch;
   std::string strScratch;
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -222,11 +217,10 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
     }
 
     if (idLen == 0) {
-      // The header text is copied and parsed into fields.
-      if (!budget.Take(str.size())) return FormatError(kBudgetExceeded);
-      Message header;
-      header.MsgStr = str;
-      f.MimeHeader.fromMessage(header);
+      // Entries may share one header text; each is parsed, and charged line by line.
+      if (!str.empty() && !ParseHeaderText(f.MimeHeader, str, &budget)) {
+        return FormatError(kBudgetExceeded);
+      }
       continue;
     }
     MessageView entry;
@@ -238,9 +232,14 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor) {
 }
 
 Result<File> LoadData(std::string_view data) {
+  Budget budget(data.size());
+  return LoadData(data, budget);
+}
+
+Result<File> LoadData(std::string_view data, Budget& budget) {
   std::vector<Message> messages;
   RecordBuilder builder(messages);
-  Result<File> f = ParseData(data, builder);
+  Result<File> f = ParseData(data, builder, budget);
   if (f) f->Messages = std::move(messages);
   return f;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "gettext/budget.h"
 #include "gettext/mo/mo.h"
 
 namespace lexivor::mo {
@@ -29,37 +30,17 @@ struct MessageView {
   bool Transient = false;
 };
 
-// What one parse may spend beyond the views it hands out: 8 times the size of the data, or 64 MiB
-// when that is more. Entries may share strings, so a small file can describe far more text than
-// it holds: copying that text, or passing over it once per entry, would take memory and time
-// without limit. So every byte copied or allocated, and every byte hashed, compared or scanned,
-// is charged before the work is done, while views are free: a file whose entries share strings
-// loads as long as what is shared is only viewed, not gone over again and again. The parser
-// charges its own passes and copies, each visitor what it does with an entry.
-class CopyBudget {
- public:
-  explicit CopyBudget(std::size_t dataSize);
-  // Takes n bytes; false, taking nothing, when fewer are left.
-  bool Take(std::uint64_t n);
-
- private:
-  std::uint64_t left_;
-};
-
-// The cause a parse fails with when its budget runs out, by copies and passes alike.
-inline constexpr std::string_view kBudgetExceeded =
-    "strings need more than 8 times the data and more than 64 MiB of memory";
-
 // Receives what the parser reads, in table order.
 class EntryVisitor {
  public:
   // Called once before the first entry with the number of entries of the tables (header entries
-  // included); both tables are known to lie in the data by then.
-  virtual void Start(std::uint32_t count) = 0;
+  // included); both tables are known to lie in the data by then. Charges what the visitor
+  // allocates for that many entries; false when the budget cannot cover it.
+  virtual bool Start(std::uint32_t count, Budget& budget) = 0;
   // Called for each entry whose msgid string is not empty. Charges what the visitor copies,
   // allocates or passes over for the entry to the budget before doing so, and gives false when
   // the budget cannot cover it: the parse then fails with kBudgetExceeded.
-  virtual bool Entry(const MessageView& entry, CopyBudget& budget) = 0;
+  virtual bool Entry(const MessageView& entry, Budget& budget) = 0;
 
  protected:
   ~EntryVisitor() = default;
@@ -69,17 +50,22 @@ class EntryVisitor {
 // pieces between 0x00 bytes, empty ones kept, so k zero bytes give k + 1 forms and an empty
 // string one empty form. One pass, charged as it goes: the bytes of str before they are read,
 // each view before it is kept. False when the budget cannot cover them; forms is then incomplete.
-bool SplitForms(std::string_view str, CopyBudget& budget, std::vector<std::string_view>& forms);
+bool SplitForms(std::string_view str, Budget& budget, std::vector<std::string_view>& forms);
 
 // Parses the bytes of an MO catalogue: gives the fixed part and the parsed header in a File
 // without messages, and hands every other entry to the visitor. Format errors read "gettext: "
 // and the cause ("EOF", "unexpected EOF", "invalid magic number", "invalid version number", ...);
-// after an error, whatever the visitor received is to be discarded.
+// after an error, whatever the visitor received is to be discarded. The parser charges its own
+// passes, copies and header lines to the budget, the visitor what it does with the entries; when
+// the budget runs out the parse fails with kBudgetExceeded. Without a budget, the parse has one of
+// its own, as a bind of this one catalogue would.
+velvane::Result<File> ParseData(std::string_view data, EntryVisitor& visitor, Budget& budget);
 velvane::Result<File> ParseData(std::string_view data, EntryVisitor& visitor);
 
 // Parses the bytes of an MO catalogue into records that own their texts. No partial result.
-// Records copy every string, so a catalogue whose entries share strings beyond the CopyBudget
-// is refused with kBudgetExceeded.
+// Records copy every string, so a catalogue whose entries share strings beyond the budget is
+// refused with kBudgetExceeded.
+velvane::Result<File> LoadData(std::string_view data, Budget& budget);
 velvane::Result<File> LoadData(std::string_view data);
 
 // Reads the whole file and parses it with LoadData; a read error is returned unchanged.

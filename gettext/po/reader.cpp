@@ -13,6 +13,11 @@ velvane::Result<File> Load(const std::string& path) {
 }
 
 velvane::Result<File> LoadData(std::string_view data) {
+  Budget budget(data.size());
+  return LoadData(data, budget);
+}
+
+velvane::Result<File> LoadData(std::string_view data, Budget& /*budget*/) {
   lineReader r(data);
   File file;
   for (;;) {

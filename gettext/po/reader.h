@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/error.h"
+#include "gettext/budget.h"
 #include "gettext/po/po.h"
 
 namespace lexivor::po {
@@ -18,6 +19,7 @@ velvane::Result<File> Load(const std::string& path);
 // Parses a PO text. The first line that the reader cannot place stops the whole read with
 // "gettext: line N, invalid line", N being the line's index counted from 0; nothing read before
 // it is returned.
+velvane::Result<File> LoadData(std::string_view data, Budget& budget);
 velvane::Result<File> LoadData(std::string_view data);
 
 }  // namespace lexivor::po

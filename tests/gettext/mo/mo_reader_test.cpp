@@ -251,8 +251,8 @@ TEST(MoReader, BoundsWhatEntriesSharingStringsMakeItCopy) {
 
 // Keeps nothing and charges nothing, so that what a parse refuses is the parser's own work.
 struct IgnoreEntries final : EntryVisitor {
-  void Start(std::uint32_t) override {}
-  bool Entry(const MessageView&, CopyBudget&) override { return true; }
+  bool Start(std::uint32_t, Budget&) override { return true; }
+  bool Entry(const MessageView&, Budget&) override { return true; }
 };
 
 TEST(MoReader, ChargesItsOwnPassesOverSharedStrings) {

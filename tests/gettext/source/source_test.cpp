@@ -63,6 +63,13 @@ std::string CaptureStderr(Fn fn) {
   return ReadBytes(file);
 }
 
+// A catalogue read with a bind's budget of its own.
+velvane::Result<std::string> Load(const Source& source, std::string_view domain,
+                                  std::string_view locale, std::string_view ext) {
+  Budget budget(source.HeldBytes());
+  return source.LoadMessagesFile(domain, locale, ext, budget);
+}
+
 struct Entry {
   std::string name;
   std::string bytes;  // a name ending in "/" is added as a folder
@@ -125,11 +132,11 @@ TEST(DirSource, EveryDirectoryIsALocaleAndOnlyExistingFilesRead) {
   EXPECT_EQ(source->FsRoot(), root.path());
   EXPECT_EQ(source->LocaleMap(), (Locales{"de", "fr"}));
 
-  auto de = source->LoadMessagesFile("config", "de", ".mo");
+  auto de = Load(*source, "config", "de", ".mo");
   ASSERT_TRUE(de) << de.error().text;
   EXPECT_EQ(*de, "de-bytes");
   for (const char* ext : {".mo", ".po"}) {
-    auto fr = source->LoadMessagesFile("config", "fr", ext);
+    auto fr = Load(*source, "config", "fr", ext);
     ASSERT_FALSE(fr);
     EXPECT_EQ(fr.error().text, "open " + root.path() + "/fr/LC_MESSAGES/config" + ext +
                                    ": No such file or directory");
@@ -137,7 +144,7 @@ TEST(DirSource, EveryDirectoryIsALocaleAndOnlyExistingFilesRead) {
 
   // A bound path ending in "/" makes "//" inside the catalogue path, which reads all the same.
   auto slash = newFileSystem(root.path() + "/", "");
-  auto again = slash->LoadMessagesFile("config", "de", ".mo");
+  auto again = Load(*slash, "config", "de", ".mo");
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(*again, "de-bytes");
 }
@@ -152,11 +159,11 @@ TEST(DirSource, ReadsCataloguesWhole) {
   WriteFile(root / "de/LC_MESSAGES/config.po", "");
   fs::create_directories(root / "fr/LC_MESSAGES/config.mo");  // a folder in the file's place
   auto source = newFileSystem(root.path(), "");
-  EXPECT_EQ(source->LoadMessagesFile("config", "de", ".mo").value_or(""), large);
-  auto empty = source->LoadMessagesFile("config", "de", ".po");
+  EXPECT_EQ(Load(*source, "config", "de", ".mo").value_or(""), large);
+  auto empty = Load(*source, "config", "de", ".po");
   ASSERT_TRUE(empty.has_value()) << empty.error().text;
   EXPECT_EQ(*empty, "");
-  EXPECT_EQ(source->LoadMessagesFile("config", "fr", ".mo").error().text,
+  EXPECT_EQ(Load(*source, "config", "fr", ".mo").error().text,
             "read " + root.path() + "/fr/LC_MESSAGES/config.mo: Is a directory");
 
   auto proc = ReadWholeFile("/proc/self/cmdline");
@@ -185,14 +192,14 @@ TEST(ZipSource, ArchivesMadeByTheZipCommand) {
   auto top = newFileSystem(work / "locale.zip", "");
   EXPECT_EQ(top->FsRoot(), "locale");
   EXPECT_EQ(top->LocaleMap(), Locales{"de"});
-  auto de = top->LoadMessagesFile("config", "de", ".mo");
+  auto de = Load(*top, "config", "de", ".mo");
   ASSERT_TRUE(de) << de.error().text;
   EXPECT_EQ(*de, "zipped-de");
 
   // Without it, the locale is listed but its file is looked for under locale/ and not found.
   auto flat = newFileSystem(work / "flat/locale.zip", "");
   EXPECT_EQ(flat->LocaleMap(), Locales{"de"});
-  auto missing = flat->LoadMessagesFile("config", "de", ".mo");
+  auto missing = Load(*flat, "config", "de", ".mo");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text, "not found");
 }
@@ -225,7 +232,7 @@ TEST(ZipSource, LocalesAndLookupsByEntryNames) {
     auto source = newFileSystem("a/b/locale.zip", MakeZip(c.entries));
     EXPECT_EQ(source->FsRoot(), "locale");
     EXPECT_EQ(source->LocaleMap(), c.locales);
-    auto de = source->LoadMessagesFile("config", "de", ".mo");
+    auto de = Load(*source, "config", "de", ".mo");
     EXPECT_EQ(de.has_value(), c.deFound);
     EXPECT_EQ(de ? *de : de.error().text, c.deFound ? "x" : "not found");
   }
@@ -238,7 +245,7 @@ TEST(ZipSource, BytesGivenWithAPathThatDoesNotExist) {
     EXPECT_EQ(source->FsName(), "/no/such/a/b/messages.zip");
     EXPECT_EQ(source->FsRoot(), "messages");
     EXPECT_EQ(source->LocaleMap(), Locales{"de"});
-    auto po = source->LoadMessagesFile("config", "de", ".po");
+    auto po = Load(*source, "config", "de", ".po");
     ASSERT_TRUE(po) << po.error().text;
     EXPECT_EQ(*po, "po");
   });
@@ -256,7 +263,7 @@ TEST(ZipSource, DamagedArchives) {
   badCrc[at] ^= 0x20;
   auto crc = newFileSystem("locale.zip", badCrc);
   EXPECT_EQ(crc->LocaleMap(), Locales{"de"});
-  auto read = crc->LoadMessagesFile("config", "de", ".mo");
+  auto read = Load(*crc, "config", "de", ".mo");
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "CRC error");
 
@@ -265,7 +272,7 @@ TEST(ZipSource, DamagedArchives) {
   std::string cut = good.substr(0, good.size() - 10);
   auto damaged = newFileSystem("locale.zip", cut);
   EXPECT_TRUE(damaged->LocaleMap().empty());
-  auto none = damaged->LoadMessagesFile("config", "de", ".mo");
+  auto none = Load(*damaged, "config", "de", ".mo");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().text, "Not a zip archive");
 
@@ -284,11 +291,11 @@ TEST(ZipSource, EntryLargerThanTheLimitIsRefused) {
   ASSERT_EQ(system(cmd.c_str()), 0);
 
   auto source = newFileSystem(work / "locale.zip", "");
-  auto de = source->LoadMessagesFile("config", "de", ".mo");
+  auto de = Load(*source, "config", "de", ".mo");
   ASSERT_FALSE(de);
   EXPECT_EQ(de.error().text,
             "read locale/de/LC_MESSAGES/config.mo: archive entry larger than 64 MiB");
-  auto fr = source->LoadMessagesFile("config", "fr", ".mo");
+  auto fr = Load(*source, "config", "fr", ".mo");
   ASSERT_TRUE(fr) << fr.error().text;
   EXPECT_EQ(fr->size(), kMaxZipEntrySize);
 }
@@ -300,7 +307,7 @@ TEST(NewFileSystem, PathsThatCannotBeExaminedAreLoggedAndHoldNothing) {
     auto source = newFileSystem(missing, "");
     EXPECT_EQ(source->FsName(), missing);
     EXPECT_TRUE(source->LocaleMap().empty());
-    EXPECT_FALSE(source->LoadMessagesFile("config", "de", ".mo"));
+    EXPECT_FALSE(Load(*source, "config", "de", ".mo"));
   });
   EXPECT_TRUE(log.ends_with(" lexivor: invalid domain, err = stat " + missing +
                             ": No such file or directory\n"))
@@ -331,9 +338,9 @@ TEST(MemorySource, BehavesLikeAnArchive) {
                               {"mem/de/LC_MESSAGES/config.po", velvane::Fail("broken")},
                               {"mem/fr/LC_MESSAGES/", std::string()}});
   EXPECT_EQ(source.LocaleMap(), (Locales{"de", "fr"}));
-  EXPECT_EQ(source.LoadMessagesFile("config", "de", ".mo").value_or(""), "mo");
-  EXPECT_EQ(source.LoadMessagesFile("config", "de", ".po").error().text, "broken");
-  EXPECT_EQ(source.LoadMessagesFile("config", "fr", ".mo").error().text, "not found");
+  EXPECT_EQ(Load(source, "config", "de", ".mo").value_or(""), "mo");
+  EXPECT_EQ(Load(source, "config", "de", ".po").error().text, "broken");
+  EXPECT_EQ(Load(source, "config", "fr", ".mo").error().text, "not found");
 }
 
 }  // namespace
