@@ -1,14 +1,15 @@
 // Feeds arbitrary bytes to the MO translator, which keeps views into the bytes, and to the MO
 // reader, which copies them into records: both must accept or refuse alike, and every key must find
-// in the translator what its last record holds. Both charge their work to one budget. The one
-// difference allowed: entries that share strings can make the records pass it where the translator,
-// viewing what the records copy, reads on; then there are no records to compare with. The
-// translator goes over bytes more often than the records only to compare a key with a stored one of
-// the same hash (an equal key elsewhere in the data, unless keys were made to collide), or to hash
-// a key it had to copy; so near the bound it could refuse a file whose records fit. No input of
-// libFuzzer's usual 4 kB takes it there: at most 508 entries, each costing it about 100 kB at most,
-// come to some 52 MB, under the 64 MiB it may spend. So wherever the records load, the translator
-// has to load too.
+// in the translator what its last record holds. Both charge their work to one budget, by one rule
+// for what the parser does (its passes, copies and header lines) and each by its own for what it
+// keeps. The one difference allowed: entries that share strings can make the records pass it where
+// the translator, viewing what the records copy, reads on; then there are no records to compare
+// with. The translator spends more than the records only on its table (slots, probe steps, and
+// comparing a key with a stored one of the same hash) and on hashing a key it had to copy; so near
+// the bound it could refuse a file whose records fit. No input of libFuzzer's usual 4 kB takes it
+// there: at most 508 entries, each costing it about 100 kB at most, come to some 52 MB, and even
+// 508 keys in one cluster probe only about 1 MB, under the 64 MiB it may spend. So wherever the
+// records load, the translator has to load too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

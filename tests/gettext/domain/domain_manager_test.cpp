@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -278,6 +279,76 @@ TEST(DomainManager, CatalogueChangedOnDiskAfterBinding) {
 
 // Lookups on other threads while the domain is bound again and again: every answer is one of
 // the two catalogues' texts or the msgid, never a text of a freed translator.
+// Points the translations of entries [first, last) of an MO catalogue that moBytes wrote (28 bytes
+// of fixed part, then the msgid table, then the translation table) at the translation of entry
+// `from`, so that they share one string.
+std::string shareTranslation(std::string bytes, std::size_t from, std::size_t first,
+                             std::size_t last) {
+  const std::size_t n =
+      static_cast<unsigned char>(bytes[8]) | std::size_t{static_cast<unsigned char>(bytes[9])} << 8;
+  const std::size_t table = 28 + 8 * n;
+  for (std::size_t i = first; i < last; ++i) {
+    bytes.replace(table + 8 * i, 8, bytes, table + 8 * from, 8);
+  }
+  return bytes;
+}
+
+// A bind's work and memory come out of one budget for all its locales, sized from the bytes its
+// source holds (here with a floor of 1 MiB). Each crafted source is refused where that budget
+// runs out, so its last locale (the one lookups use) gets the empty translator; an ordinary source
+// of about the same size loads.
+TEST(DomainManager, OneBudgetPerBind) {
+  constexpr std::uint64_t kFloor = 1 << 20;
+  // Twelve locales of 300 plural entries, each translation 100 zero bytes: 101 forms, 0.5 MB of
+  // views a locale. Each locale alone stays under the floor; all twelve pass it.
+  auto manyLocales = [](bool crafted) {
+    MemorySource::Files files;
+    std::vector<testing::moEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+      const std::string id = "file" + std::to_string(i);
+      entries.push_back({"", id, id + "s",
+                         crafted ? std::vector<std::string>(101)
+                                 : std::vector<std::string>{std::string(99, 'x'), "y"}});
+    }
+    entries.push_back({"", "Hello", "", {"Hallo"}});
+    for (int l = 0; l < 12; ++l) {
+      files[path("l" + std::to_string(10 + l), ".mo")] = moBytes("de", entries);
+    }
+    return files;
+  };
+  // 120 header entries sharing one text of 600 short lines: each parse costs 600 lines, so 120
+  // of them cost far more than the text's bytes, which the file holds once.
+  auto sharedHeader = [](bool crafted) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "K" + std::to_string(i) + ":\n";
+    // Entry 0 is moBytes' own header; entries 1 to 120 are the header entries added here.
+    std::vector<testing::moEntry> entries{{"", "", "", {text}}};
+    for (int i = 1; i < (crafted ? 120 : 1); ++i) entries.push_back({"", "", "", {""}});
+    entries.push_back({"", "Hello", "", {"Hallo"}});
+    std::string bytes = moBytes("", entries);
+    if (crafted) bytes = shareTranslation(std::move(bytes), 1, 2, 121);
+    bytes.resize(crafted ? bytes.size() : bytes.size() + 120 * 16);
+    return MemorySource::Files{{path("l21", ".mo"), bytes}};
+  };
+  struct {
+    const char* name;
+    MemorySource::Files crafted, ordinary;
+  } cases[] = {
+      {"locales that pass the floor together", manyLocales(true), manyLocales(false)},
+      {"header entries sharing one text", sharedHeader(true), sharedHeader(false)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool crafted : {true, false}) {
+      domainManager dm("l21", makeEmptyTranslator(), kFloor);
+      dm.BindSource("config", memory(crafted ? c.crafted : c.ordinary));
+      dm.SetDomain("config");
+      // The crafted source's last locale has no translation; the ordinary one's has.
+      EXPECT_EQ(dm.PNGettext("", "Hello", "", 0), crafted ? "Hello" : "Hallo") << crafted;
+    }
+  }
+}
+
 TEST(DomainManager, LookupsDuringRebinds) {
   domainManager m("de", emptyTranslator());
   m.SetDomain("config");

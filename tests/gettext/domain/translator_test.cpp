@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gettext/domain/translator.h"
@@ -229,6 +231,48 @@ TEST(MoTranslator, RefusesGoingOverSharedStringsOncePerEntry) {
               "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
     // The records, which copy what the translator goes over, refuse the file as well.
     EXPECT_FALSE(mo::LoadData(bytes).has_value());
+  }
+}
+
+// Keys whose home slots, in any table of up to 65536 slots, lie in its first 64 under the hash the
+// table uses: placing each one walks past every one placed before it.
+std::vector<std::string> collidingKeys(std::size_t n) {
+  std::vector<std::string> keys;
+  for (std::uint64_t i = 0; keys.size() < n; ++i) {
+    std::string key = "k" + std::to_string(i);
+    if ((std::hash<std::string_view>{}(key)&0xffff) < 64) keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+// 1000 keys in one cluster cost half a million probe steps, 4 MB of the budget, in a file of 20
+// kB; 1000 ordinary keys cost about 1500. A budget of 1 MiB refuses the first and loads the second.
+TEST(Translator, KeysMadeToCollidePayForTheirProbes) {
+  constexpr std::size_t kKeys = 1000;
+  std::vector<std::string> ordinary;
+  for (std::size_t i = 0; i < kKeys; ++i) ordinary.push_back("k" + std::to_string(i));
+  const std::vector<std::string> colliding = collidingKeys(kKeys);
+
+  auto load = [](bool po, const std::vector<std::string>& keys, Budget& budget) {
+    if (po) {
+      std::string text;
+      for (const std::string& k : keys) text += "msgid \"" + k + "\"\nmsgstr \"v\"\n\n";
+      return newPoTranslator("keys.po", text, budget);
+    }
+    std::vector<testing::moEntry> entries;
+    for (const std::string& k : keys) entries.push_back({"", k, "", {"v"}});
+    return newMoTranslator("keys.mo", moBytes("", entries), budget);
+  };
+  for (const bool po : {false, true}) {
+    SCOPED_TRACE(po ? "PO" : "MO");
+    Budget forColliding(0, 1 << 20);
+    const auto refused = load(po, colliding, forColliding);
+    EXPECT_EQ(refused ? "loaded" : refused.error().text,
+              "gettext: strings need more than 8 times the data and more than 64 MiB of memory");
+    Budget forOrdinary(0, 1 << 20);
+    const auto loaded = load(po, ordinary, forOrdinary);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error().text;
+    EXPECT_EQ((*loaded)->PNGettext("", "k999", "", 0), "v");
   }
 }
 
