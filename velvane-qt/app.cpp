@@ -150,7 +150,9 @@ void myApp::signalStop() { UpdateStop(bridge); }
 void myApp::onInputFinished() {
   const QString text = input->text();
   if (runs) runs->SendLine(text.toStdString());
-  input->clear();
+  // setText also empties the field's undo history; clear() would keep every sent line in it, and
+  // undo would bring the last one back.
+  input->setText(QString());
 }
 
 void myApp::onWindowClose(QCloseEvent* event) {

@@ -307,6 +307,54 @@ class appTest : public QObject {
     QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
   }
 
+  // A sent line leaves no undo history behind: the field would otherwise keep every line ever
+  // sent, and bring the last one back on undo.
+  void sentLinesLeaveNoHistory() {
+    controllerHome home;
+    const QString copy = home.path() + "/copy";
+    home.write("c", "copy " + copy.toStdString());
+    LogCapture log;
+    myApp app;
+    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
+      if (a->runs) a->runs->KillChild();
+    });
+    app.Show("c");
+    QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
+    app.input->setFocus();
+
+    // Typing still undoes and redoes as before.
+    QTest::keyClicks(app.input, "ab");
+    app.input->undo();
+    QCOMPARE(app.input->text(), QString());
+    app.input->redo();
+    QCOMPARE(app.input->text(), QString("ab"));
+    QTest::keyClick(app.input, Qt::Key_Return);
+
+    QString sent = "ab\n";
+    for (const char c : {'x', 'y', 'z'}) {
+      const QString line = QString(20000, QLatin1Char(c)) + QString::fromUtf8("\xC3\xA9");
+      app.input->insert(line);  // as a paste does
+      QTest::keyClick(app.input, Qt::Key_Return);
+      sent += line + "\n";
+      QCOMPARE(app.input->text(), QString());
+      QVERIFY(!app.input->isUndoAvailable());
+      app.input->undo();
+      QCOMPARE(app.input->text(), QString());
+    }
+    // Typing after a send undoes back to the empty field, never to the sent line.
+    QTest::keyClicks(app.input, "q");
+    app.input->undo();
+    app.input->undo();
+    QCOMPARE(app.input->text(), QString());
+
+    const auto copied = [&] {
+      QFile file(copy);
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_COMPARE(copied().size(), sent.size());
+    QCOMPARE(copied(), sent);
+  }
+
   void onlyReturnSendsTheTypedLine_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("focus to the board") << "board";
