@@ -1,6 +1,8 @@
 #include "velvane-qt/app.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QMenu>
@@ -82,20 +84,32 @@ class appTest : public QObject {
   void helpBoxWhenTheConfigurationCannotBeRead_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("error");  // logged after the path
     QTest::addRow("named") << "x"
-                           << "config/x/app.json";
+                           << "config/x/app.json" << false << ": No such file or directory";
     QTest::addRow("no name") << ""
-                             << "config/app.json";
+                             << "config/app.json" << false << ": No such file or directory";
+    // Without a writer, opening it would wait for good, before anything is shown.
+    QTest::addRow("a FIFO") << "x"
+                            << "config/x/app.json" << true << ": not a regular file";
   }
   void helpBoxWhenTheConfigurationCannotBeRead() {
     QFETCH(QString, name);
     QFETCH(QString, file);
+    QFETCH(bool, fifo);
+    QFETCH(QString, error);
     controllerHome home;
+    const QString path = home.path() + "/" + file;
+    if (fifo) {
+      QDir().mkpath(QFileInfo(path).path());
+      QCOMPARE(mkfifo(path.toUtf8().constData(), 0644), 0);
+    }
     LogCapture log;
     myApp app;
     app.Show(name.toStdString());
 
-    const QString path = home.path() + "/" + file;
+    QCOMPARE(log.Count((fifo ? "read " : "open ") + (path + error).toStdString()), 1);
     QVERIFY(app.help != nullptr);
     QVERIFY(app.help->isVisible());
     QVERIFY(app.help->isModal());
@@ -185,6 +199,36 @@ class appTest : public QObject {
     QTRY_COMPARE(app.board->toPlainText(), "ready\n" + kHelper + " : Killed\nready\n");
     app.itemStatus->trigger();
     QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
+  }
+
+  void anUnreadableRunIconIsEmpty_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";  // opened by its name, it would wait for a writer for good
+    QTest::newRow("a link to /dev/zero") << "zero";
+  }
+  // The program still starts, with an empty run icon; the stop icon is made from its file's bytes.
+  void anUnreadableRunIconIsEmpty() {
+    QFETCH(QString, kind);
+    controllerHome home;
+    home.write("c", "idle");
+    const QByteArray run = (home.path() + "/config/c/run.png").toUtf8();
+    QVERIFY(QFile::remove(run));
+    if (kind == "fifo") {
+      QCOMPARE(mkfifo(run.constData(), 0644), 0);
+    } else {
+      QCOMPARE(symlink("/dev/zero", run.constData()), 0);
+    }
+    LogCapture log;
+    myApp app;
+    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
+      if (a->runs) a->runs->KillChild();
+    });
+    app.Show("c");
+    QVERIFY(app.iconRun.isNull());
+    QCOMPARE(app.iconStop.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QTRY_COMPARE(app.tray->toolTip(), kHelper + " Running");
+    QCOMPARE(log.Count("run " + kHelper.toStdString()), 1);
+    QTRY_VERIFY(app.board->toPlainText().contains("ready\n"));
   }
 
   void aDestroyedBridgeLeavesAnEmptyReference() {
