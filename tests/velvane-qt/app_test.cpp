@@ -66,6 +66,15 @@ class controllerHome {
   QTemporaryDir dir_;
 };
 
+// Kills the current child at the end of the scope, also when a check fails: a child that reads
+// or waits until it is killed would otherwise keep its runs, and the record's end, waiting.
+struct childKiller {
+  myApp& app;
+  ~childKiller() {
+    if (app.runs) app.runs->KillChild();
+  }
+};
+
 }  // namespace
 
 class appTest : public QObject {
@@ -220,9 +229,7 @@ class appTest : public QObject {
     }
     LogCapture log;
     myApp app;
-    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
-      if (a->runs) a->runs->KillChild();
-    });
+    const childKiller killer{app};
     app.Show("c");
     QVERIFY(app.iconRun.isNull());
     QCOMPARE(app.iconStop.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
@@ -359,9 +366,7 @@ class appTest : public QObject {
     home.write("c", "copy " + copy.toStdString());
     LogCapture log;
     myApp app;
-    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
-      if (a->runs) a->runs->KillChild();
-    });
+    const childKiller killer{app};
     app.Show("c");
     QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
     app.input->setFocus();
@@ -413,10 +418,7 @@ class appTest : public QObject {
     home.write("c", "echo");
     LogCapture log;
     myApp app;
-    // The child reads until it is killed; the runs end with it, also when a check fails.
-    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
-      if (a->runs) a->runs->KillChild();
-    });
+    const childKiller killer{app};
     app.Show("c");
     QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
     QApplication::setActiveWindow(app.window);
