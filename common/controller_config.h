@@ -24,8 +24,10 @@ std::string EncodeCfg(const myCfg& cfg);
 
 // Writes app.json at path: opened read-write, created with mode 0666 (before the umask) or
 // truncated, the encoded bytes in one write, then closed. A failed open gives
-// "open PATH: <platform text>". A failed write (a short one is completed first) or close gives
-// "write PATH: ..." or "close PATH: ...", so a full disk never passes for a written file.
+// "open PATH: <platform text>", and a path that names no regular file (a FIFO, a device)
+// "open PATH: not a regular file", without waiting for a reader. A failed write (a short one is
+// completed first) or close gives "write PATH: ..." or "close PATH: ...", so a full disk never
+// passes for a written file.
 Result<void> WriteCfgFile(const std::string& path, const myCfg& cfg);
 
 // Decodes a whole document. Refuses anything but exactly one JSON object (with only JSON
@@ -33,8 +35,9 @@ Result<void> WriteCfgFile(const std::string& path, const myCfg& cfg);
 // and the null document. Member names match the fields without regard to ASCII case.
 Result<myCfg> DecodeCfg(std::string_view doc);
 
-// Reads the file at path whole and decodes it with DecodeCfg. An unreadable file gives the
-// file system's error ("open PATH: ..." or "read PATH: ...").
+// Reads the file at path whole (ReadWholeFile: a regular file of at most kMaxWholeFile bytes)
+// and decodes it with DecodeCfg. An unreadable file gives the reader's error ("open PATH: ..." or
+// "read PATH: ...").
 Result<myCfg> GetCfgFromJSON(const std::string& path);
 
 }  // namespace velvane

@@ -10,6 +10,7 @@
 #include "common/fd_io.h"
 #include "common/log.h"
 #include "common/path.h"
+#include "common/read_file.h"
 #include "velvane-config/launcher.h"
 
 namespace velvane {
@@ -28,34 +29,6 @@ void makeDirs(const std::string& dir) {
   for (size_t i = 1; i <= dir.size(); ++i) {
     if (i == dir.size() || dir[i] == '/') mkdir(dir.substr(0, i).c_str(), 0777);
   }
-}
-
-ssize_t readSome(int fd, char* buf, size_t n) {
-  for (;;) {
-    ssize_t r = read(fd, buf, n);
-    if (r >= 0 || errno != EINTR) return r;
-  }
-}
-
-Result<void> copyBytes(int src, int dst, const std::string& source,
-                       const std::string& destination) {
-  struct stat s {};
-  struct stat d {};
-  // Onto itself: truncating first would destroy the very bytes to copy.
-  if (fstat(src, &s) == 0 && fstat(dst, &d) == 0 && s.st_dev == d.st_dev && s.st_ino == d.st_ino)
-    return {};
-  char buf[64 * 1024];
-  ssize_t n = readSome(src, buf, sizeof buf);
-  // The old icon is only given up once the new one can be read.
-  if (n < 0) return Fail(sysError("read", source, errno));
-  if (ftruncate(dst, 0) != 0) return Fail(sysError("truncate", destination, errno));
-  while (n > 0) {
-    if (int err = WriteAll(dst, std::string_view(buf, static_cast<size_t>(n))); err != 0)
-      return Fail(sysError("write", destination, err));
-    n = readSome(src, buf, sizeof buf);
-    if (n < 0) return Fail(sysError("read", source, errno));
-  }
-  return {};
 }
 
 Result<void> writeUnlogged(const controllerTexts& texts, const Result<std::string>& ownPath) {
@@ -116,17 +89,25 @@ Result<std::string> getControllerPath(const Result<std::string>& ownPath) {
 }
 
 Result<void> copyFile(const std::string& source, const std::string& destination, mode_t mode) {
-  int dst = open(destination.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
-  if (dst < 0) return Fail(sysError("open", destination, errno));
-  int src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (src < 0) {
-    Error err{sysError("open", source, errno)};
-    close(dst);
-    return unexpected<Error>(err);
-  }
-  Result<void> copied = copyBytes(src, dst, source, destination);
-  close(src);
-  close(dst);
+  auto dst = OpenRegularFileForWriting(destination, O_WRONLY | O_CREAT, mode);
+  if (!dst) return unexpected<Error>(std::move(dst.error()));
+  const int fd = *dst;
+  Result<void> copied = [&]() -> Result<void> {
+    struct stat s {};
+    struct stat d {};
+    // Onto itself: nothing to do, and nothing to lose should the rewrite fail half-way.
+    if (stat(source.c_str(), &s) == 0 && fstat(fd, &d) == 0 && s.st_dev == d.st_dev &&
+        s.st_ino == d.st_ino)
+      return {};
+    // The source is read whole first, bounded and only when it is a regular file, so the old
+    // icon is given up only once the new one has been read.
+    auto bytes = ReadWholeFile(source);
+    if (!bytes) return unexpected<Error>(std::move(bytes.error()));
+    if (ftruncate(fd, 0) != 0) return Fail(sysError("truncate", destination, errno));
+    if (int err = WriteAll(fd, *bytes); err != 0) return Fail(sysError("write", destination, err));
+    return {};
+  }();
+  close(fd);
   return copied;
 }
 

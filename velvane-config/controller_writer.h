@@ -45,8 +45,10 @@ Result<std::string> getCfgDir(std::string_view name);
 Result<std::string> getControllerPath(const Result<std::string>& ownPath);
 
 // Copies source over destination (created with mode when missing). The destination ends up
-// holding exactly the source's bytes. When the source cannot be opened or its first read fails,
-// the destination stays as it was (created empty when it was new); copying a file onto itself
+// holding exactly the source's bytes. The source is read as ReadWholeFile reads it: only a
+// regular file of at most kMaxWholeFile bytes, never waiting on a FIFO. When it cannot be read,
+// the destination stays as it was (created empty when it was new); a destination that is no
+// regular file is refused with "open PATH: not a regular file". Copying a file onto itself
 // leaves it unchanged.
 Result<void> copyFile(const std::string& source, const std::string& destination, mode_t mode);
 

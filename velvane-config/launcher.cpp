@@ -7,6 +7,7 @@
 
 #include "common/fd_io.h"
 #include "common/path.h"
+#include "common/read_file.h"
 
 namespace velvane {
 
@@ -94,11 +95,12 @@ Result<void> makeLauncher(std::string_view name, std::string_view commandLine,
   if (!home) return Fail(home.error().text);
   std::string file = std::string(name) + ".desktop";
   std::string path = JoinPath({*home, ".local", "share", "applications", file});
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-  // A desktop without an applications directory gets no launcher; that is not an error.
-  if (fd < 0) return {};
-  (void)WriteAll(fd, launcherEntry(name, commandLine, iconPath));
-  close(fd);
+  // A desktop without an applications directory gets no launcher, nor does a FIFO or device in
+  // the launcher's place; that is not an error.
+  auto fd = OpenRegularFileForWriting(path, O_WRONLY | O_CREAT | O_TRUNC, 0755);
+  if (!fd) return {};
+  (void)WriteAll(*fd, launcherEntry(name, commandLine, iconPath));
+  close(*fd);
   return {};
 }
 

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <QPixmap>
 #include <QTextCharFormat>
 
 #include "common/controller_config.h"
 #include "common/log.h"
 #include "common/path.h"
 #include "common/process.h"
+#include "common/read_file.h"
 #include "velvane-qt/command.h"
 #include "velvane-qt/help_text.h"
 
@@ -16,6 +18,19 @@ namespace {
 
 QString FromUtf8(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+// The icon made from the file's bytes, read by the bounded reader, so that a FIFO or a device in
+// the icon's place never holds up the set-up (Qt would open it by its name, and wait). A file
+// that cannot be read or is no image gives the empty icon.
+QIcon IconFromFile(const std::string& path) {
+  auto bytes = ReadWholeFile(path);
+  QPixmap pixmap;
+  if (!bytes || !pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                     static_cast<uint>(bytes->size()))) {
+    return QIcon();
+  }
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -75,14 +90,15 @@ void myApp::loadController() {
   const std::string path = JoinPath({*home, "config", name_, "app.json"});
   auto cfg = GetCfgFromJSON(path);
   if (!cfg) {
+    LogLine(cfg.error().text);
     showHelp(path);
     return;
   }
   myCommand cmd = MakeCommand(*cfg, CurrentEnvironment());
   // The child inherits the working directory; a failed change leaves both where they are.
   if (!cfg->Wd.empty()) (void)chdir(cfg->Wd.c_str());
-  iconRun = QIcon(FromUtf8(JoinPath({*home, "config", name_, "run.png"})));
-  iconStop = QIcon(FromUtf8(JoinPath({*home, "config", name_, "stop.png"})));
+  iconRun = IconFromFile(JoinPath({*home, "config", name_, "run.png"}));
+  iconStop = IconFromFile(JoinPath({*home, "config", name_, "stop.png"}));
   window->setWindowTitle(QStringLiteral("Controller-") + FromUtf8(cmd.Name));
   runs = std::make_unique<runControl>(std::move(cmd), *feed, *this);
   setSignals();
@@ -150,7 +166,9 @@ void myApp::signalStop() { UpdateStop(bridge); }
 void myApp::onInputFinished() {
   const QString text = input->text();
   if (runs) runs->SendLine(text.toStdString());
-  input->clear();
+  // setText also empties the field's undo history; clear() would keep every sent line in it, and
+  // undo would bring the last one back.
+  input->setText(QString());
 }
 
 void myApp::onWindowClose(QCloseEvent* event) {

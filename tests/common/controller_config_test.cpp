@@ -1,5 +1,6 @@
 #include "common/controller_config.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "common/utf8.h"
+#include "tests/common/file_size_limit.h"
 
 namespace velvane {
 namespace {
@@ -341,11 +343,30 @@ TEST(WriteCfgFile, ReportsFailedOpenAndWrite) {
   EXPECT_EQ(d.error().text, "open " + dir.path() + ": Is a directory");
 
   // A full disk must not pass for a written file.
-  if (access("/dev/full", W_OK) == 0) {
-    auto full = WriteCfgFile("/dev/full", myCfg{});
-    ASSERT_FALSE(full.has_value());
-    EXPECT_EQ(full.error().text, "write /dev/full: No space left on device");
+  {
+    const testing::fileSizeLimit full(10);
+    auto f = WriteCfgFile(dir.File("full.json"), myCfg{});
+    ASSERT_FALSE(f.has_value());
+    EXPECT_EQ(f.error().text, "write " + dir.File("full.json") + ": File too large");
   }
+
+  // A FIFO or a device in the file's place is refused at once, whether or not anyone reads it.
+  const std::string fifo = dir.File("fifo.json");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  alarm(20);  // without the mend the open waits for a reader for good
+  auto p = WriteCfgFile(fifo, myCfg{});
+  ASSERT_FALSE(p.has_value());
+  EXPECT_EQ(p.error().text, "open " + fifo + ": not a regular file");
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  auto r = WriteCfgFile(fifo, myCfg{});
+  close(reader);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().text, "open " + fifo + ": not a regular file");
+  alarm(0);
+  auto n = WriteCfgFile("/dev/null", myCfg{});
+  ASSERT_FALSE(n.has_value());
+  EXPECT_EQ(n.error().text, "open /dev/null: not a regular file");
 }
 
 TEST(GetCfgFromJSON, GivesTheFileSystemsErrors) {

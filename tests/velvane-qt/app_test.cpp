@@ -1,6 +1,8 @@
 #include "velvane-qt/app.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QMenu>
@@ -64,6 +66,15 @@ class controllerHome {
   QTemporaryDir dir_;
 };
 
+// Kills the current child at the end of the scope, also when a check fails: a child that reads
+// or waits until it is killed would otherwise keep its runs, and the record's end, waiting.
+struct childKiller {
+  myApp& app;
+  ~childKiller() {
+    if (app.runs) app.runs->KillChild();
+  }
+};
+
 }  // namespace
 
 class appTest : public QObject {
@@ -82,20 +93,32 @@ class appTest : public QObject {
   void helpBoxWhenTheConfigurationCannotBeRead_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("error");  // logged after the path
     QTest::addRow("named") << "x"
-                           << "config/x/app.json";
+                           << "config/x/app.json" << false << ": No such file or directory";
     QTest::addRow("no name") << ""
-                             << "config/app.json";
+                             << "config/app.json" << false << ": No such file or directory";
+    // Without a writer, opening it would wait for good, before anything is shown.
+    QTest::addRow("a FIFO") << "x"
+                            << "config/x/app.json" << true << ": not a regular file";
   }
   void helpBoxWhenTheConfigurationCannotBeRead() {
     QFETCH(QString, name);
     QFETCH(QString, file);
+    QFETCH(bool, fifo);
+    QFETCH(QString, error);
     controllerHome home;
+    const QString path = home.path() + "/" + file;
+    if (fifo) {
+      QDir().mkpath(QFileInfo(path).path());
+      QCOMPARE(mkfifo(path.toUtf8().constData(), 0644), 0);
+    }
     LogCapture log;
     myApp app;
     app.Show(name.toStdString());
 
-    const QString path = home.path() + "/" + file;
+    QCOMPARE(log.Count((fifo ? "read " : "open ") + (path + error).toStdString()), 1);
     QVERIFY(app.help != nullptr);
     QVERIFY(app.help->isVisible());
     QVERIFY(app.help->isModal());
@@ -185,6 +208,34 @@ class appTest : public QObject {
     QTRY_COMPARE(app.board->toPlainText(), "ready\n" + kHelper + " : Killed\nready\n");
     app.itemStatus->trigger();
     QTRY_COMPARE(app.itemStatus->text(), QString("Run"));
+  }
+
+  void anUnreadableRunIconIsEmpty_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";  // opened by its name, it would wait for a writer for good
+    QTest::newRow("a link to /dev/zero") << "zero";
+  }
+  // The program still starts, with an empty run icon; the stop icon is made from its file's bytes.
+  void anUnreadableRunIconIsEmpty() {
+    QFETCH(QString, kind);
+    controllerHome home;
+    home.write("c", "idle");
+    const QByteArray run = (home.path() + "/config/c/run.png").toUtf8();
+    QVERIFY(QFile::remove(run));
+    if (kind == "fifo") {
+      QCOMPARE(mkfifo(run.constData(), 0644), 0);
+    } else {
+      QCOMPARE(symlink("/dev/zero", run.constData()), 0);
+    }
+    LogCapture log;
+    myApp app;
+    const childKiller killer{app};
+    app.Show("c");
+    QVERIFY(app.iconRun.isNull());
+    QCOMPARE(app.iconStop.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QTRY_COMPARE(app.tray->toolTip(), kHelper + " Running");
+    QCOMPARE(log.Count("run " + kHelper.toStdString()), 1);
+    QTRY_VERIFY(app.board->toPlainText().contains("ready\n"));
   }
 
   void aDestroyedBridgeLeavesAnEmptyReference() {
@@ -307,6 +358,52 @@ class appTest : public QObject {
     QTRY_VERIFY(app.board->toPlainText().endsWith(" : Killed\n"));
   }
 
+  // A sent line leaves no undo history behind: the field would otherwise keep every line ever
+  // sent, and bring the last one back on undo.
+  void sentLinesLeaveNoHistory() {
+    controllerHome home;
+    const QString copy = home.path() + "/copy";
+    home.write("c", "copy " + copy.toStdString());
+    LogCapture log;
+    myApp app;
+    const childKiller killer{app};
+    app.Show("c");
+    QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
+    app.input->setFocus();
+
+    // Typing still undoes and redoes as before.
+    QTest::keyClicks(app.input, "ab");
+    app.input->undo();
+    QCOMPARE(app.input->text(), QString());
+    app.input->redo();
+    QCOMPARE(app.input->text(), QString("ab"));
+    QTest::keyClick(app.input, Qt::Key_Return);
+
+    QString sent = "ab\n";
+    for (const char c : {'x', 'y', 'z'}) {
+      const QString line = QString(20000, QLatin1Char(c)) + QString::fromUtf8("\xC3\xA9");
+      app.input->insert(line);  // as a paste does
+      QTest::keyClick(app.input, Qt::Key_Return);
+      sent += line + "\n";
+      QCOMPARE(app.input->text(), QString());
+      QVERIFY(!app.input->isUndoAvailable());
+      app.input->undo();
+      QCOMPARE(app.input->text(), QString());
+    }
+    // Typing after a send undoes back to the empty field, never to the sent line.
+    QTest::keyClicks(app.input, "q");
+    app.input->undo();
+    app.input->undo();
+    QCOMPARE(app.input->text(), QString());
+
+    const auto copied = [&] {
+      QFile file(copy);
+      return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_COMPARE(copied().size(), sent.size());
+    QCOMPARE(copied(), sent);
+  }
+
   void onlyReturnSendsTheTypedLine_data() {
     QTest::addColumn<QString>("way");
     QTest::newRow("focus to the board") << "board";
@@ -321,10 +418,7 @@ class appTest : public QObject {
     home.write("c", "echo");
     LogCapture log;
     myApp app;
-    // The child reads until it is killed; the runs end with it, also when a check fails.
-    const std::unique_ptr<myApp, void (*)(myApp*)> killer(&app, [](myApp* a) {
-      if (a->runs) a->runs->KillChild();
-    });
+    const childKiller killer{app};
     app.Show("c");
     QTRY_VERIFY(app.runs->Status() && app.itemStatus->text() == "Stop");
     QApplication::setActiveWindow(app.window);

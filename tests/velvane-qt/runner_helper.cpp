@@ -56,6 +56,15 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "copy" && argc > 2) {  // copies its input into the file named, as it comes
+    FILE* out = std::fopen(argv[2], "w");
+    if (!out) return 92;
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    char buf[4096];
+    for (ssize_t n; (n = read(0, buf, sizeof buf)) > 0;)
+      std::fwrite(buf, 1, static_cast<size_t>(n), out);
+    return 0;
+  }
   if (mode == "close-stdin") {  // closes its input, says so, and waits to be killed
     close(0);
     WriteAll(1, "closed\n");

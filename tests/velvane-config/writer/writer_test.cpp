@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/file_size_limit.h"
+
 namespace velvane {
 namespace {
 
@@ -57,30 +59,33 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
   return v;
 }
 
-// Standard error of the calls made during its lifetime.
+// Standard error of the calls made during its lifetime. A pipe, not a file, holds it, so that a
+// file size limit set for a test does not cut it; a run logs one line, far less than a pipe holds.
 class StderrCapture {
  public:
   StderrCapture() {
     fflush(stderr);
-    file_ = tmpfile();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) abort();
+    read_ = fds[0];
     saved_ = dup(STDERR_FILENO);
-    dup2(fileno(file_), STDERR_FILENO);
+    dup2(fds[1], STDERR_FILENO);
+    close(fds[1]);
   }
   std::string finish() {
     fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
+    dup2(saved_, STDERR_FILENO);  // the pipe's last writer: reading now ends
     close(saved_);
     std::string out;
-    rewind(file_);
     char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, file_)) > 0) out.append(buf, n);
-    fclose(file_);
+    ssize_t n;
+    while ((n = read(read_, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(read_);
     return out;
   }
 
  private:
-  FILE* file_;
+  int read_;
   int saved_;
 };
 
@@ -123,7 +128,10 @@ class WriterTest : public ::testing::Test {
  public:
   Result<void> run() {
     StderrCapture cap;
+    std::optional<testing::fileSizeLimit> limit;
+    if (fileLimit_) limit.emplace(*fileLimit_);
     Result<void> r = writeController(texts_, own_);
+    limit.reset();
     err_ = cap.finish();
     return r;
   }
@@ -134,6 +142,8 @@ class WriterTest : public ::testing::Test {
   std::string tmp_, home_, apps_, err_;
   controllerTexts texts_;
   Result<std::string> own_;
+  // Writes past this size fail during run(), as on a full disk.
+  std::optional<rlim_t> fileLimit_;
 };
 
 TEST_F(WriterTest, RefusalsStopAtTheirStep) {
@@ -174,15 +184,22 @@ TEST_F(WriterTest, RefusalsStopAtTheirStep) {
        "open {home}/config/ctl/app.json: Is a directory",
        {"config/", "config/ctl/", "config/ctl/app.json/", "config/ctl/run.png",
         "config/ctl/stop.png"}},
-      {"11 app.json cannot be written: no launcher, and the dialog must stay open",
+      {"10 app.json is a FIFO",
        [](WriterTest& t) {
          fs::create_directories(t.home_ + "/config/ctl");
-         fs::create_symlink("/dev/full", t.home_ + "/config/ctl/app.json");
+         ASSERT_EQ(mkfifo((t.home_ + "/config/ctl/app.json").c_str(), 0644), 0);
        },
-       "write {home}/config/ctl/app.json: No space left on device",
+       "open {home}/config/ctl/app.json: not a regular file",
+       {"config/", "config/ctl/", "config/ctl/app.json", "config/ctl/run.png",
+        "config/ctl/stop.png"}},
+      {"11 app.json cannot be written: no launcher, and the dialog must stay open",
+       [](WriterTest& t) { t.fileLimit_ = 20; },  // the icons fit, app.json does not
+       "write {home}/config/ctl/app.json: File too large",
        {"config/", "config/ctl/", "config/ctl/app.json", "config/ctl/run.png",
         "config/ctl/stop.png"}},
   };
+  // Without the mend a FIFO in app.json's place waits in open() for good: fail instead.
+  alarm(20);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.step);
     TearDown();
@@ -203,6 +220,7 @@ TEST_F(WriterTest, RefusalsStopAtTheirStep) {
     want.insert(want.end(), row.written.begin(), row.written.end());
     EXPECT_EQ(tree(home_), sorted(want));
   }
+  alarm(0);
 }
 
 TEST_F(WriterTest, WritesTheWholeController) {
@@ -327,7 +345,7 @@ TEST_F(WriterTest, UnopenableIconStillWritesTheController) {
 }
 
 TEST_F(WriterTest, CopyFileGivesExactlyTheSourceBytes) {
-  enum Source { kBytes, kMissing, kDirectory, kSelf, kSymlink, kHardLink };
+  enum Source { kBytes, kMissing, kDirectory, kSelf, kSymlink, kHardLink, kFifo, kZero };
   std::string big(200000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
   struct {
@@ -363,7 +381,11 @@ TEST_F(WriterTest, CopyFileGivesExactlyTheSourceBytes) {
       {"onto itself", big, 0644, kSelf, "", big, 0644, ""},
       {"onto itself through a link", big, 0644, kSymlink, "", big, 0644, ""},
       {"onto itself through a hard link", big, 0644, kHardLink, "", big, 0644, ""},
+      {"FIFO source", "old", 0644, kFifo, "", "old", 0644, "read {src}: not a regular file"},
+      {"endless source", "old", 0644, kZero, "", "old", 0644, "read {src}: not a regular file"},
   };
+  // Without the mend a FIFO source waits in open() for good, and /dev/zero fills the disk.
+  alarm(20);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string dst = tmp_ + "/dst.png";
@@ -389,6 +411,12 @@ TEST_F(WriterTest, CopyFileGivesExactlyTheSourceBytes) {
       case kHardLink:
         fs::create_hard_link(dst, src);
         break;
+      case kFifo:
+        ASSERT_EQ(mkfifo(src.c_str(), 0644), 0);
+        break;
+      case kZero:
+        fs::create_symlink("/dev/zero", src);
+        break;
     }
     std::string error = c.error;
     if (size_t at = error.find("{src}"); at != std::string::npos) error.replace(at, 5, src);
@@ -401,6 +429,29 @@ TEST_F(WriterTest, CopyFileGivesExactlyTheSourceBytes) {
   Result<void> r = copyFile(tmp_ + "/src/run.png", tmp_ + "/none/dst.png", 0644);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "open " + tmp_ + "/none/dst.png: No such file or directory");
+
+  const std::string fifo = tmp_ + "/fifo.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  Result<void> f = copyFile(tmp_ + "/src/run.png", fifo, 0644);
+  ASSERT_FALSE(f);
+  EXPECT_EQ(f.error().text, "open " + fifo + ": not a regular file");
+  alarm(0);
+}
+
+// FIFOs in the places of the icons and the launcher are left alone, as failed copies and a failed
+// launcher are, and the run completes.
+TEST_F(WriterTest, FifosInTheWayNeverHoldUpTheRun) {
+  const std::string dir = home_ + "/config/ctl";
+  fs::create_directories(dir);
+  for (const std::string& path : {dir + "/run.png", dir + "/stop.png", apps_ + "/ctl.desktop"})
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  alarm(20);  // without the mend the first open waits for a reader for good
+  ASSERT_TRUE(run());
+  alarm(0);
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(readFile(dir + "/app.json"), R"({"Exec":"/bin/prog","Args":"","Envs":"","Wd":""})");
+  for (const std::string& path : {dir + "/run.png", dir + "/stop.png", apps_ + "/ctl.desktop"})
+    EXPECT_TRUE(fs::is_fifo(path)) << path;
 }
 
 }  // namespace
