@@ -1,6 +1,7 @@
 #pragma once
 // A catalogue source that is a zip archive, held whole in memory for as long as it is bound.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,19 +28,31 @@ std::optional<std::set<std::string>> lsZip(std::string_view data);
 class ZipSource final : public Source {
  public:
   // name: the bound path (or a name whose last element names the archive); data: the archive.
+  // The archive is opened once, here: its locales are listed and its entry names indexed in one
+  // pass over the central directory, and it stays open for the source's life, so that binding
+  // many locales does not walk the whole directory once per catalogue.
   ZipSource(std::string name, std::string data);
+  ~ZipSource() override;
 
-  const std::string& FsZipData() const { return data_; }
-  std::uint64_t HeldBytes() const override { return data_.size(); }
+  const std::string& FsZipData() const;
+  std::uint64_t HeldBytes() const override { return FsZipData().size(); }
 
-  // Opens the archive anew and reads the first entry whose name equals the path byte for byte;
-  // "not found" when there is none. Damaged data and a wrong checksum give the reader's error.
+  // Reads the first entry, in central-directory order, whose name equals the path byte for byte;
+  // "not found" when there is none, and the error of opening the archive when it could not be
+  // opened. Damaged data and a wrong checksum give the reader's error. The inflated bytes are
+  // charged to budget as they are read; past it the read fails.
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
                                                 std::string_view ext,
                                                 Budget& budget) const override;
 
+  // How many times the archive has been opened: once, whatever is read from it.
+  std::size_t ArchiveOpens() const;
+
  private:
-  std::string data_;
+  struct Archive;
+  ZipSource(std::string name, std::unique_ptr<Archive> archive);
+
+  std::unique_ptr<Archive> archive_;
 };
 
 }  // namespace lexivor

@@ -6,17 +6,22 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../domain/mo_builder.h"
+#include "gettext/domain/domain_manager.h"
 #include "gettext/fs/dir_source.h"
 #include "gettext/fs/memory_source.h"
 #include "gettext/fs/zip_source.h"
+#include "gettext/lookup.h"
 #include "gettext/read_file.h"
 
 namespace lexivor {
@@ -238,6 +243,19 @@ TEST(ZipSource, LocalesAndLookupsByEntryNames) {
   }
 }
 
+TEST(ZipSource, OfEntriesOfOneNameTheFirstIsRead) {
+  // libzip writes no two entries of one name: the later one is renamed in the bytes, in its local
+  // header and in the central directory alike.
+  std::string zip = MakeZip({{"locale/de/LC_MESSAGES/config.po", "other"},
+                             {"locale/de/LC_MESSAGES/config.mo", "first"},
+                             {"locale/de/LC_MESSAGES/config.mX", "second"}});
+  for (size_t at = zip.find("config.mX"); at != std::string::npos; at = zip.find("config.mX")) {
+    zip.replace(at, 9, "config.mo");
+  }
+  auto source = newFileSystem("locale.zip", zip);
+  EXPECT_EQ(Load(*source, "config", "de", ".mo").value_or(""), "first");
+}
+
 TEST(ZipSource, BytesGivenWithAPathThatDoesNotExist) {
   std::string log = CaptureStderr([] {
     auto source = newFileSystem("/no/such/a/b/messages.zip",
@@ -253,22 +271,48 @@ TEST(ZipSource, BytesGivenWithAPathThatDoesNotExist) {
 }
 
 TEST(ZipSource, DamagedArchives) {
-  const std::string content = "a catalogue that will be damaged";
-  const std::string good = MakeZip({{"locale/de/LC_MESSAGES/config.mo", content}});
-
+  // The source keeps its archive open: a damaged entry fails each time it is read, and leaves the
+  // other entries readable.
+  const std::string content = "a catalogue that will be damaged, a catalogue that will be damaged";
+  const std::vector<Entry> entries = {{"locale/de/LC_MESSAGES/config.mo", content},
+                                      {"locale/fr/LC_MESSAGES/config.mo", "intact"}};
   // A wrong checksum: one stored byte changed.
-  std::string badCrc = good;
+  std::string badCrc = MakeZip(entries);
   size_t at = badCrc.find(content);
   ASSERT_NE(at, std::string::npos);
   badCrc[at] ^= 0x20;
-  auto crc = newFileSystem("locale.zip", badCrc);
-  EXPECT_EQ(crc->LocaleMap(), Locales{"de"});
-  auto read = Load(*crc, "config", "de", ".mo");
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().text, "CRC error");
+  // A damaged compressed stream: de's data, which follows its local header (30 bytes, then the
+  // name and the extra field), begins with a block of the reserved type.
+  std::string badStream = MakeZip(entries, /*deflate=*/true);
+  const size_t data = 30 + static_cast<unsigned char>(badStream[26]) +
+                      static_cast<unsigned char>(badStream[28]) +
+                      256 * static_cast<unsigned char>(badStream[29]);
+  ASSERT_LT(data, badStream.size());
+  badStream[data] = 0x07;
+
+  const struct {
+    const char* name;
+    const std::string& zip;
+    const char* error;
+  } cases[] = {
+      {"wrong checksum", badCrc, "CRC error"},
+      {"damaged compressed stream", badStream, "Zlib error: data error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = newFileSystem("locale.zip", c.zip);
+    EXPECT_EQ(source->LocaleMap(), (Locales{"de", "fr"}));
+    for (int i = 0; i < 2; ++i) {
+      auto read = Load(*source, "config", "de", ".mo");
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().text, c.error);
+    }
+    EXPECT_EQ(Load(*source, "config", "fr", ".mo").value_or(""), "intact");
+  }
 
   // A cut-off archive has no central directory: no locales, and reads fail with the reader's
   // error rather than "not found".
+  const std::string good = MakeZip(entries);
   std::string cut = good.substr(0, good.size() - 10);
   auto damaged = newFileSystem("locale.zip", cut);
   EXPECT_TRUE(damaged->LocaleMap().empty());
@@ -298,6 +342,79 @@ TEST(ZipSource, EntryLargerThanTheLimitIsRefused) {
   auto fr = Load(*source, "config", "fr", ".mo");
   ASSERT_TRUE(fr) << fr.error().text;
   EXPECT_EQ(fr->size(), kMaxZipEntrySize);
+}
+
+// Inflated bytes are charged to the bind's budget, shared by every read of the source; the
+// allowance is max(floor, 8 times the archive's size). A floor of 1 MiB keeps the archives small.
+TEST(ZipSource, InflatedBytesAreChargedToTheBudget) {
+  const std::string zeros1M(std::size_t{1} << 20, '\0');
+  // 1.5 MiB that deflate cannot shrink, so the archive holding it has an allowance of about
+  // 12 MiB.
+  std::string noise(std::size_t{3} << 19, '\0');
+  std::mt19937 random(21);
+  for (char& c : noise) c = static_cast<char>(random());
+  const auto entry = [](const char* locale, std::string bytes) {
+    return Entry{std::string("locale/") + locale + "/LC_MESSAGES/config.mo", std::move(bytes)};
+  };
+  struct Read {
+    const char* locale;
+    bool loads;
+  };
+  const struct {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<Read> reads;  // in this order, with one budget
+  } cases[] = {
+      {"1 MiB of zeros: the whole floor", {entry("de", zeros1M)}, {{"de", true}}},
+      {"one byte more", {entry("de", zeros1M + '\0')}, {{"de", false}}},
+      {"2 MiB of zeros", {entry("de", zeros1M + zeros1M)}, {{"de", false}}},
+      {"the floor is shared by the reads",
+       {entry("de", zeros1M.substr(0, 600 << 10)), entry("fr", zeros1M.substr(0, 600 << 10))},
+       {{"de", true}, {"fr", false}}},
+      {"2 MiB of zeros in an archive of 1.5 MiB",
+       {entry("de", zeros1M + zeros1M), entry("fr", noise)},
+       {{"de", true}, {"fr", true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string zip = MakeZip(c.entries, /*deflate=*/true);
+    auto source = newFileSystem("locale.zip", zip);
+    Budget budget(zip.size(), /*floor=*/std::size_t{1} << 20);
+    for (const Read& r : c.reads) {
+      SCOPED_TRACE(r.locale);
+      auto read = source->LoadMessagesFile("config", r.locale, ".mo", budget);
+      if (r.loads) {
+        ASSERT_TRUE(read) << read.error().text;
+        const std::string want = std::string("locale/") + r.locale + "/LC_MESSAGES/config.mo";
+        auto it = std::find_if(c.entries.begin(), c.entries.end(),
+                               [&](const Entry& e) { return e.name == want; });
+        EXPECT_TRUE(*read == it->bytes);
+      } else {
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().text, std::string("read locale/") + r.locale +
+                                         "/LC_MESSAGES/config.mo: " + std::string(kBudgetExceeded));
+      }
+    }
+  }
+}
+
+// Binding reads every locale's catalogue from the archive opened when the source was made,
+// however many locales it holds.
+TEST(ZipSource, BindingManyLocalesOpensTheArchiveOnce) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 50; ++i) {
+    const std::string locale = "xx" + std::to_string(i);
+    entries.push_back({"locale/" + locale + "/LC_MESSAGES/config.mo",
+                       testing::moBytes("", {{"", "Hello", "", {"Hello " + locale}}})});
+  }
+  auto owned = std::make_unique<ZipSource>("locale.zip", MakeZip(entries));
+  const ZipSource& source = *owned;
+  domainManager m("xx49", emptyTranslator());
+  m.SetDomain("config");
+  m.BindSource("config", std::move(owned));
+  EXPECT_EQ(source.LocaleMap().size(), 50u);
+  EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello xx49");
+  EXPECT_EQ(source.ArchiveOpens(), 1u);
 }
 
 TEST(NewFileSystem, PathsThatCannotBeExaminedAreLoggedAndHoldNothing) {
