@@ -8,7 +8,7 @@
 #include "gettext/fs/dir_source.h"
 #include "gettext/fs/memory_source.h"
 #include "gettext/fs/zip_source.h"
-#include "gettext/read_file.h"
+#include "common/read_file.h"
 
 namespace lexivor {
 
@@ -30,7 +30,7 @@ velvane::Result<std::unique_ptr<Source>> init(std::string path, std::string zipD
     return velvane::Fail("stat " + path + ": " + velvane::ErrnoText(errno));
   }
   if (S_ISDIR(st.st_mode)) return std::unique_ptr<Source>(new DirSource(std::move(path)));
-  auto data = ReadWholeFile(path);
+  auto data = velvane::ReadWholeFile(path);
   if (!data) return velvane::Fail(data.error().text);
   return std::unique_ptr<Source>(new ZipSource(std::move(path), std::move(*data)));
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "gettext/read_file.h"
+#include "common/read_file.h"
 
 namespace lexivor {
 
@@ -44,7 +44,7 @@ velvane::Result<std::string> DirSource::LoadMessagesFile(std::string_view domain
                                                          std::string_view locale,
                                                          std::string_view ext,
                                                          Budget& budget) const {
-  auto data = ReadWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
+  auto data = velvane::ReadWholeFile(makeMessagesFileName(FsRoot(), domain, locale, ext));
   if (data) budget.AddDisk(data->size());
   return data;
 }

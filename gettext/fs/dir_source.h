@@ -18,7 +18,7 @@ class DirSource final : public Source {
   // Root is the bound path itself; the locales are lsDir's, or none.
   explicit DirSource(std::string path);
 
-  // The file read whole (see ReadWholeFile).
+  // The file read whole (see velvane::ReadWholeFile: regular files only, at most 64 MiB).
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
                                                 std::string_view ext,
                                                 Budget& budget) const override;

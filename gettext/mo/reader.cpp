@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gettext/read_file.h"
+#include "common/read_file.h"
 
 namespace lexivor::mo {
 namespace {
@@ -245,7 +245,7 @@ Result<File> LoadData(std::string_view data, Budget& budget) {
 }
 
 Result<File> Load(const std::string& path) {
-  auto data = ReadWholeFile(path);
+  auto data = velvane::ReadWholeFile(path);
   if (!data) return velvane::unexpected<velvane::Error>(std::move(data.error()));
   return LoadData(*data);
 }

@@ -2,12 +2,12 @@
 
 #include "gettext/po/entry_reader.h"
 #include "gettext/po/line_reader.h"
-#include "gettext/read_file.h"
+#include "common/read_file.h"
 
 namespace lexivor::po {
 
 velvane::Result<File> Load(const std::string& path) {
-  auto data = ReadWholeFile(path);
+  auto data = velvane::ReadWholeFile(path);
   if (!data) return velvane::Fail(data.error().text);
   return LoadData(*data);
 }

@@ -17,7 +17,7 @@
 
 #include "gettext/domain/translator.h"
 #include "gettext/mo/reader.h"
-#include "gettext/read_file.h"
+#include "common/read_file.h"
 #include "mo_builder.h"
 
 // Bytes asked of operator new in this program so far, to see what one call claims.
@@ -135,7 +135,7 @@ TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
   files.resize(std::min<std::size_t>(files.size(), 5));
   for (const auto& [size, path] : files) {
     SCOPED_TRACE(path);
-    auto bytes = ReadWholeFile(path);
+    auto bytes = velvane::ReadWholeFile(path);
     ASSERT_TRUE(bytes.has_value());
     expectSameAsRecords(*bytes);
   }
@@ -144,7 +144,7 @@ TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
 // Entries may share strings. tests/data/mo/shared_strings.mo is 1500 bytes: 40 messages, m00 to
 // m39, whose translations all point at one 600-byte string. Both paths read it.
 TEST(MoTranslator, SharedStringsLoadThroughBothPaths) {
-  const auto bytes = ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/mo/shared_strings.mo");
+  const auto bytes = velvane::ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/mo/shared_strings.mo");
   ASSERT_TRUE(bytes.has_value()) << bytes.error().text;
   const auto file = mo::LoadData(*bytes);
   ASSERT_TRUE(file.has_value()) << file.error().text;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,12 +18,12 @@
 #include <vector>
 
 #include "../domain/mo_builder.h"
+#include "common/read_file.h"
 #include "gettext/domain/domain_manager.h"
 #include "gettext/fs/dir_source.h"
 #include "gettext/fs/memory_source.h"
 #include "gettext/fs/zip_source.h"
 #include "gettext/lookup.h"
-#include "gettext/read_file.h"
 
 namespace lexivor {
 namespace {
@@ -171,7 +172,7 @@ TEST(DirSource, ReadsCataloguesWhole) {
   EXPECT_EQ(Load(*source, "config", "fr", ".mo").error().text,
             "read " + root.path() + "/fr/LC_MESSAGES/config.mo: Is a directory");
 
-  auto proc = ReadWholeFile("/proc/self/cmdline");
+  auto proc = velvane::ReadWholeFile("/proc/self/cmdline");
   ASSERT_TRUE(proc.has_value()) << proc.error().text;
   EXPECT_EQ(proc->substr(0, proc->find('\0')), program_invocation_name);
 }
@@ -437,6 +438,36 @@ TEST(NewFileSystem, PathsThatCannotBeExaminedAreLoggedAndHoldNothing) {
   EXPECT_TRUE(
       log.ends_with("lexivor: invalid domain, err = read /proc/self/mem: Input/output error\n"))
       << log;
+}
+
+// A FIFO (which would wait for a writer) or a device (which may never end) is never read: as a
+// catalogue it fails like a missing one, so the ".po" is tried next; as the bound path it gives
+// the log line and no locales. Without that the first case waits for good, so a watchdog ends the
+// test instead.
+TEST(NewFileSystem, FifosAndDevicesAreNeverRead) {
+  alarm(60);
+  TempDir dir;
+  const std::string fifo = dir / "de/LC_MESSAGES/config.mo";
+  const std::string zero = dir / "fr/LC_MESSAGES/config.mo";
+  WriteFile(fifo, "");
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(dir / "fr/LC_MESSAGES");
+  fs::create_symlink("/dev/zero", zero);
+  auto source = newFileSystem(dir.path(), "");
+  for (const std::string& path : {fifo, zero}) {
+    const std::string locale = path == fifo ? "de" : "fr";
+    EXPECT_EQ(Load(*source, "config", locale, ".mo").error().text,
+              "read " + path + ": not a regular file");
+  }
+  for (const std::string& path : {fifo, zero}) {
+    std::string log =
+        CaptureStderr([&] { EXPECT_TRUE(newFileSystem(path, "")->LocaleMap().empty()); });
+    EXPECT_TRUE(
+        log.ends_with(" lexivor: invalid domain, err = read " + path + ": not a regular file\n"))
+        << log;
+  }
+  alarm(0);
 }
 
 TEST(NewFileSystem, RegularFileThatIsNoArchiveHoldsNoLocalesSilently) {
