@@ -64,14 +64,15 @@ human() {
 
 declare -A ms peak translated realms bytes goal ref
 names=()
+real_msgid=$(awk -F'\t' '$1 == "real" {print $4}' "$out/rows.tsv")
 while IFS=$'\t' read -r name path locale msgid g r; do
   names+=("$name")
   goal[$name]=$g
   ref[$name]=$r
   bytes[$name]=$(disk_bytes "$path")
   # The real catalogue runs right before each row, so both see the same machine load.
-  read -r realms[$name] _ _ < <(run_one ru "$out/real" "$(awk -F'\t' '$1 == "real" {print $4}' "$out/rows.tsv")")
-  read -r ms[$name] peak[$name] translated[$name] < <(run_one "$locale" "$path" "$msgid")
+  read -r "realms[$name]" _ _ < <(run_one ru "$out/real" "$real_msgid")
+  read -r "ms[$name]" "peak[$name]" "translated[$name]" < <(run_one "$locale" "$path" "$msgid")
   echo "$name: ${ms[$name]} ms, ${peak[$name]} MiB" >&2
 done <"$out/rows.tsv"
 
@@ -85,7 +86,7 @@ for name in "${names[@]}"; do
   t=${ms[$name]} p=${peak[$name]} b=${bytes[$name]}
   case ${goal[$name]} in
     twin)
-      tw=${ms[${ref[$name]}]}
+      tw=${ms[${ref[$name]}]:-?}
       text="time <= 5 x ${ref[$name]} ($tw ms)"
       holds=$(awk -v t="$t" -v w="$tw" 'BEGIN { print (t ~ /^[0-9.]+$/ && w ~ /^[0-9.]+$/ && t <= 5 * w) ? "yes" : "no" }')
       ;;
