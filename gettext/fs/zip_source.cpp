@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,10 @@ std::string errorText(zip_error_t* err) {
 
 // Opens data in place (libzip reads the caller's bytes; nothing is copied). data must outlive the
 // archive handle.
+std::atomic<std::size_t> opens{0};
+
 velvane::Result<ZipPtr> openZip(std::string_view data) {
+  ++opens;
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(data.data(), data.size(), 0, &err);
@@ -106,7 +110,6 @@ std::optional<std::set<std::string>> lsZip(std::string_view data) {
 // The archive's bytes, opened once, with what the source learned from its central directory.
 struct ZipSource::Archive {
   explicit Archive(std::string bytes) : data(std::move(bytes)) {
-    ++opens;
     auto za = openZip(data);
     if (!za) {
       openError = za.error().text;
@@ -127,7 +130,6 @@ struct ZipSource::Archive {
   }
 
   std::string data;
-  std::size_t opens = 0;
   // Reads data in place, so it is declared after data and closed before data is freed.
   ZipPtr zip;
   std::string openError;  // why the archive could not be opened, when zip is null
@@ -146,7 +148,7 @@ ZipSource::~ZipSource() = default;
 
 const std::string& ZipSource::FsZipData() const { return archive_->data; }
 
-std::size_t ZipSource::ArchiveOpens() const { return archive_->opens; }
+std::size_t ZipOpenCount() { return opens; }
 
 velvane::Result<std::string> ZipSource::LoadMessagesFile(std::string_view domain,
                                                          std::string_view locale,

@@ -25,6 +25,10 @@ std::string archiveRootName(std::string_view name);
 // count like files. None when data cannot be opened as a zip archive.
 std::optional<std::set<std::string>> lsZip(std::string_view data);
 
+// How many times this process has opened an archive's bytes with the zip reader, for any source
+// or listing: the seam through which tests see that a source opens its archive once.
+std::size_t ZipOpenCount();
+
 class ZipSource final : public Source {
  public:
   // name: the bound path (or a name whose last element names the archive); data: the archive.
@@ -44,9 +48,6 @@ class ZipSource final : public Source {
   velvane::Result<std::string> LoadMessagesFile(std::string_view domain, std::string_view locale,
                                                 std::string_view ext,
                                                 Budget& budget) const override;
-
-  // How many times the archive has been opened: once, whatever is read from it.
-  std::size_t ArchiveOpens() const;
 
  private:
   struct Archive;

@@ -408,14 +408,16 @@ TEST(ZipSource, BindingManyLocalesOpensTheArchiveOnce) {
     entries.push_back({"locale/" + locale + "/LC_MESSAGES/config.mo",
                        testing::moBytes("", {{"", "Hello", "", {"Hello " + locale}}})});
   }
-  auto owned = std::make_unique<ZipSource>("locale.zip", MakeZip(entries));
+  const std::string zip = MakeZip(entries);
+  const std::size_t opensBefore = ZipOpenCount();
+  auto owned = std::make_unique<ZipSource>("locale.zip", zip);
   const ZipSource& source = *owned;
   domainManager m("xx49", emptyTranslator());
   m.SetDomain("config");
   m.BindSource("config", std::move(owned));
   EXPECT_EQ(source.LocaleMap().size(), 50u);
   EXPECT_EQ(m.PNGettext("", "Hello", "", 0), "Hello xx49");
-  EXPECT_EQ(source.ArchiveOpens(), 1u);
+  EXPECT_EQ(ZipOpenCount() - opensBefore, 1u);
 }
 
 TEST(NewFileSystem, PathsThatCannotBeExaminedAreLoggedAndHoldNothing) {
