@@ -132,8 +132,8 @@ struct ZipSource::Archive {
   std::string data;
   // Reads data in place, so it is declared after data and closed before data is freed.
   ZipPtr zip;
-  std::string openError;  // why the archive could not be opened, when zip is null
-  std::set<std::string> locales;
+  std::string openError;          // why the archive could not be opened, when zip is null
+  std::set<std::string> locales;  // handed to the source when it is made
   std::vector<IndexedName> index;
 };
 
@@ -179,8 +179,9 @@ velvane::Result<std::string> ZipSource::LoadMessagesFile(std::string_view domain
     if (out.size() + got > kMaxZipEntrySize) {
       return velvane::Fail("read " + path + ": archive entry larger than 64 MiB");
     }
-    if (!budget.Take(got))
+    if (!budget.Take(got)) {
       return velvane::Fail("read " + path + ": " + std::string(kBudgetExceeded));
+    }
     out.append(buf, got);
   }
   return out;
