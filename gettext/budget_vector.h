@@ -13,7 +13,7 @@ namespace lexivor {
 template <class T>
 bool ReserveOneMore(std::vector<T>& v, Budget& budget) {
   if (v.size() < v.capacity()) return true;
-  const std::size_t grown = v.capacity() < 4 ? 4 : 2 * v.capacity();
+  const std::size_t grown = v.capacity() == 0 ? 1 : 2 * v.capacity();
   if (!budget.Take(std::uint64_t{grown - v.capacity()} * sizeof(T))) return false;
   v.reserve(grown);
   return true;
