@@ -46,6 +46,17 @@ void ParseLine(HeaderFields& h, std::string_view line) {
   h.UnknowFields.insert_or_assign(std::string(key), std::string(value));
 }
 
+// What a copy of the comment allocates, each list's elements and each text's bytes.
+std::uint64_t keptBytes(const po::Comment& c) {
+  std::uint64_t n = c.TranslatorComment.size() + c.ExtractedComment.size() +
+                    c.PrevMsgContext.size() + c.PrevMsgId.size() +
+                    c.ReferenceLine.size() * sizeof(std::int64_t);
+  for (const auto* list : {&c.ReferenceFile, &c.Flags}) {
+    for (const std::string& s : *list) n += sizeof(std::string) + s.size();
+  }
+  return n;
+}
+
 }  // namespace
 
 bool ParseHeaderText(HeaderFields& h, std::string_view msgstr, Budget* budget) {
@@ -64,10 +75,13 @@ void mo::Header::fromMessage(const Message& msg) {
   ParseHeaderText(*this, msg.MsgStr);
 }
 
-void po::Header::parseHeader(const Message& msg) {
-  if (!msg.MsgId.empty() || msg.MsgStr.empty()) return;
-  ParseHeaderText(*this, msg.MsgStr);
-  static_cast<Comment&>(*this) = static_cast<const Comment&>(msg);
+bool po::Header::parseHeader(const Message& msg, Budget* budget) {
+  if (!msg.MsgId.empty() || msg.MsgStr.empty()) return true;
+  if (!ParseHeaderText(*this, msg.MsgStr, budget)) return false;
+  const Comment& comment = msg;
+  if (budget != nullptr && !budget->Take(keptBytes(comment))) return false;
+  static_cast<Comment&>(*this) = comment;
+  return true;
 }
 
 }  // namespace lexivor

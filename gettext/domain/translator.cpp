@@ -1,8 +1,11 @@
 #include "gettext/domain/translator.h"
 
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <utility>
 
+#include "gettext/budget_vector.h"
 #include "gettext/mo/reader.h"
 #include "gettext/po/reader.h"
 
@@ -188,6 +191,109 @@ class tableBuilder final : public mo::EntryVisitor {
   std::vector<std::string_view> forms_;
 };
 
+// Texts laid end to end in blocks that never move, so views into them stay valid as long as the
+// store. A PO translator keeps only its keys and translations, and a text of tiny entries makes
+// many tiny texts: a string object of their own would take several times their bytes. Each block
+// is charged as it is allocated; a text longer than a quarter of a block gets one of its own, so
+// little of a block is left unused.
+class textStore {
+ public:
+  // A copy of text; nothing when the budget cannot cover its block.
+  std::optional<std::string_view> add(std::string_view text, Budget& budget) {
+    if (text.empty()) return std::string_view();
+    char* at;
+    if (text.size() > kBlockSize / 4) {
+      at = newBlock(text.size(), budget);
+      if (at == nullptr) return std::nullopt;
+    } else {
+      if (text.size() > left_) {
+        char* block = newBlock(kBlockSize, budget);
+        if (block == nullptr) return std::nullopt;
+        next_ = block;
+        left_ = kBlockSize;
+      }
+      at = next_;
+      next_ += text.size();
+      left_ -= text.size();
+    }
+    std::memcpy(at, text.data(), text.size());
+    return std::string_view(at, text.size());
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = std::size_t{64} << 10;
+
+  char* newBlock(std::size_t size, Budget& budget) {
+    if (!ReserveOneMore(blocks_, budget) || !budget.Take(size)) return nullptr;
+    return blocks_.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// Keeps the key and the translations of each PO entry as the reader hands it over, then fills
+// the map at once, sized for the entries it has: grown entry by entry, the map would place every
+// key again at each doubling. Comments, references and flags are dropped with the reader's record.
+class poTableBuilder final : public po::EntryVisitor {
+ public:
+  explicit poTableBuilder(textStore& texts) : texts_(texts) {}
+
+  bool Entry(po::Message& m, Budget& budget) override {
+    if (!budget.Take(sizeof(entry))) return false;
+    entry e;
+    const auto key = m.MsgContext.empty() ? texts_.add(m.MsgId, budget)
+                                          : texts_.add(makeMapKey(m.MsgContext, m.MsgId), budget);
+    if (!key) return false;
+    e.key = *key;
+    if (m.MsgIdPlural.empty()) {
+      const auto str = texts_.add(m.MsgStr, budget);
+      if (!str) return false;
+      e.msgStr = *str;
+    } else {
+      e.plural = true;
+      e.firstForm = static_cast<std::uint32_t>(forms_.size());
+      e.formCount = static_cast<std::uint32_t>(m.MsgStrPlural.size());
+      for (const std::string& form : m.MsgStrPlural) {
+        const auto kept = texts_.add(form, budget);
+        if (!kept || !ReserveOneMore(forms_, budget)) return false;
+        forms_.push_back(*kept);
+      }
+    }
+    entries_.push_back(e);
+    return true;
+  }
+
+  // Adds the entries to the map in the order they came, so a later entry with the same key
+  // replaces an earlier one. False when the budget cannot cover the map.
+  bool fill(messageMap& map, Budget& budget) const {
+    if (!map.reserve(entries_.size(), &budget)) return false;
+    const std::span<const std::string_view> forms(forms_);
+    for (const entry& e : entries_) {
+      const bool placed =
+          e.plural ? budget.Take(std::uint64_t{e.formCount} * sizeof(std::string_view)) &&
+                         map.addPlural(e.key, forms.subspan(e.firstForm, e.formCount), &budget)
+                   : map.add(e.key, e.msgStr, &budget);
+      if (!placed) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct entry {
+    std::string_view key;
+    std::string_view msgStr;
+    std::uint32_t firstForm = 0;
+    std::uint32_t formCount = 0;
+    bool plural = false;
+  };
+
+  textStore& texts_;
+  std::deque<entry> entries_;
+  std::vector<std::string_view> forms_;
+};
+
 }  // namespace
 
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
@@ -220,36 +326,16 @@ velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_v
 velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_view /*name*/,
                                                                    std::string_view data,
                                                                    Budget& budget) {
-  velvane::Result<po::File> file = po::LoadData(data, budget);
-  if (!file) return velvane::unexpected(file.error());
-  // The map keeps views into the entries, so they move behind a shared owner first; a vector
-  // that no longer changes keeps its elements (and their texts) where they are.
-  auto messages = std::make_shared<const std::vector<po::Message>>(std::move(file->Messages));
+  auto texts = std::make_shared<textStore>();
+  poTableBuilder builder(*texts);
+  velvane::Result<po::Header> header = po::ParseData(data, builder, budget);
+  if (!header) return velvane::unexpected(header.error());
   auto tr = std::make_shared<translator>();
-  messageMap& map = tr->MessageMap;
-  const auto refused = [] { return velvane::Fail("gettext: " + std::string(kBudgetExceeded)); };
-  if (!map.reserve(messages->size(), &budget)) return refused();
-  std::vector<std::string_view> forms;
-  for (const po::Message& m : *messages) {
-    std::string_view key = m.MsgId;
-    if (!m.MsgContext.empty()) {
-      // The key of an entry with a context is a copy, kept by the map.
-      const std::string joined = makeMapKey(m.MsgContext, m.MsgId);
-      if (!budget.Take(joined.size() + sizeof(std::string))) return refused();
-      key = map.own(joined);
-    }
-    bool placed;
-    if (m.MsgIdPlural.empty()) {
-      placed = map.add(key, m.MsgStr, &budget);
-    } else {
-      if (!budget.Take(m.MsgStrPlural.size() * sizeof(std::string_view))) return refused();
-      forms.assign(m.MsgStrPlural.begin(), m.MsgStrPlural.end());
-      placed = map.addPlural(key, forms, &budget);
-    }
-    if (!placed) return refused();
+  if (!builder.fill(tr->MessageMap, budget)) {
+    return velvane::Fail("gettext: " + std::string(kBudgetExceeded));
   }
-  map.keep(std::move(messages));
-  tr->PluralFormula = formulaOf(file->MimeHeader.Language);
+  tr->MessageMap.keep(std::move(texts));
+  tr->PluralFormula = formulaOf(header->Language);
   return tr;
 }
 

@@ -107,7 +107,10 @@ struct translator {
 // string, where LoadData refuses to copy them. What it copies, hashes, compares or scans is
 // charged like LoadData's copies (see gettext/budget.h): keys or plural translations that it
 // would go over once per entry, however long, are refused, and so are keys made to collide.
-// Without a budget, the load has one of its own, as a bind of this one catalogue would.
+// The PO translator takes the entries as the reader hands them over and copies only their keys
+// and translations, so it needs neither the caller's text afterwards nor records of the whole
+// catalogue; what the reader and the copies keep is charged too. Without a budget, the load has
+// one of its own, as a bind of this one catalogue would.
 velvane::Result<std::shared_ptr<const translator>> newMoTranslator(std::string_view name,
                                                                    std::string data,
                                                                    Budget& budget);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "gettext/budget_vector.h"
 #include "gettext/po/decode.h"
 #include "gettext/po/patterns.h"
 #include "gettext/unicode.h"
@@ -58,13 +59,16 @@ std::int64_t parseLineNumber(std::string_view text) {
   return value;
 }
 
-void appendLine(std::string& to, std::string_view text) {
+// Appends text to a comment of lines, charging the bytes it adds first.
+bool appendLine(std::string& to, std::string_view text, Budget& budget) {
+  if (!budget.Take(text.size() + 1)) return false;
   if (!to.empty()) to.push_back('\n');
   to.append(text);
+  return true;
 }
 
 // Reads lines while isKind holds for them, handing each to take; steps back over the first
-// line that is not of the kind.
+// line that is not of the kind. Take gives false when the budget cannot cover what it keeps.
 template <class IsKind, class Take>
 Status readKind(lineReader& r, IsKind isKind, Take take) {
   for (;;) {
@@ -74,23 +78,27 @@ Status readKind(lineReader& r, IsKind isKind, Take take) {
       r.unreadLine();
       return Status::ok();
     }
-    take(*line);
+    if (!take(*line)) return Status::overBudget();
   }
 }
 
-Status readTranslatorComment(Comment& c, lineReader& r) {
+Status readTranslatorComment(Comment& c, lineReader& r, Budget& budget) {
   return readKind(r, isTranslatorLine, [&](std::string_view line) {
-    appendLine(c.TranslatorComment, TrimSpace(line.substr(1)));
+    return appendLine(c.TranslatorComment, TrimSpace(line.substr(1)), budget);
   });
 }
 
-Status readExtractedComment(Comment& c, lineReader& r) {
+Status readExtractedComment(Comment& c, lineReader& r, Budget& budget) {
   return readKind(
       r, [](std::string_view line) { return startsWith2(line, '.'); },
-      [&](std::string_view line) { appendLine(c.ExtractedComment, TrimSpace(line.substr(2))); });
+      [&](std::string_view line) {
+        return appendLine(c.ExtractedComment, TrimSpace(line.substr(2)), budget);
+      });
 }
 
-Status readReferenceComment(Comment& c, lineReader& r) {
+// Each list element is charged with the list's growth and its text's bytes: a line of only
+// spaces or commas makes one element per byte, each many times its size.
+Status readReferenceComment(Comment& c, lineReader& r, Budget& budget) {
   return readKind(
       r, [](std::string_view line) { return startsWith2(line, ':'); },
       [&](std::string_view line) {
@@ -101,61 +109,54 @@ Status readReferenceComment(Comment& c, lineReader& r) {
           std::string_view piece = rest.substr(0, sp);
           size_t colon = piece.find(':');
           if (colon != std::string_view::npos && colon > 0) {
-            c.ReferenceFile.emplace_back(TrimSpace(piece.substr(0, colon)));
+            const std::string_view file = TrimSpace(piece.substr(0, colon));
+            if (!ReserveOneMore(c.ReferenceFile, budget) ||
+                !ReserveOneMore(c.ReferenceLine, budget) || !budget.Take(file.size())) {
+              return false;
+            }
+            c.ReferenceFile.emplace_back(file);
             c.ReferenceLine.push_back(parseLineNumber(TrimSpace(piece.substr(colon + 1))));
           }
-          if (sp == std::string_view::npos) break;
+          if (sp == std::string_view::npos) return true;
           rest.remove_prefix(sp + 1);
         }
       });
 }
 
-Status readFlagsComment(Comment& c, lineReader& r) {
+Status readFlagsComment(Comment& c, lineReader& r, Budget& budget) {
   return readKind(
       r, [](std::string_view line) { return startsWith2(line, ','); },
       [&](std::string_view line) {
         std::string_view rest = TrimSpace(line.substr(2));
         for (;;) {
           size_t comma = rest.find(',');
-          c.Flags.emplace_back(TrimSpace(rest.substr(0, comma)));
-          if (comma == std::string_view::npos) break;
+          const std::string_view flag = TrimSpace(rest.substr(0, comma));
+          if (!ReserveOneMore(c.Flags, budget) || !budget.Take(flag.size())) return false;
+          c.Flags.emplace_back(flag);
+          if (comma == std::string_view::npos) return true;
           rest.remove_prefix(comma + 1);
         }
       });
 }
 
-// The line at the cursor decoded, then every following "#|" quoted line appended.
-Status readString(lineReader& r, std::string& out) {
-  out = decodePoString(*r.readLine());
-  for (;;) {
-    auto line = r.readLine();
-    if (!line) return Status::end();
-    if (!Matches(Pattern::PrevString, *line)) {
-      r.unreadLine();
-      return Status::ok();
-    }
-    out += decodePoString(*line);
-  }
-}
-
-Status readPrevious(lineReader& r, Pattern p, std::string& field) {
+Status readPrevious(lineReader& r, Pattern p, std::string& field, Budget& budget) {
   auto line = r.currentLine();
   if (!line) return Status::end();
   if (!Matches(p, *line)) return Status::ok();
-  return readString(r, field);
+  return readString(r, Pattern::PrevString, field, budget);
 }
 
-Status readPrevMsgContext(Comment& c, lineReader& r) {
-  return readPrevious(r, Pattern::PrevMsgContext, c.PrevMsgContext);
+Status readPrevMsgContext(Comment& c, lineReader& r, Budget& budget) {
+  return readPrevious(r, Pattern::PrevMsgContext, c.PrevMsgContext, budget);
 }
 
-Status readPrevMsgId(Comment& c, lineReader& r) {
-  return readPrevious(r, Pattern::PrevMsgId, c.PrevMsgId);
+Status readPrevMsgId(Comment& c, lineReader& r, Budget& budget) {
+  return readPrevious(r, Pattern::PrevMsgId, c.PrevMsgId, budget);
 }
 
 }  // namespace
 
-Status readPoComment(Comment& c, lineReader& r) {
+Status readPoComment(Comment& c, lineReader& r, Budget& budget) {
   c = Comment{};
   if (!r.skipBlankLine()) return Status::end();
   const size_t start = r.currentPos();
@@ -165,13 +166,14 @@ Status readPoComment(Comment& c, lineReader& r) {
     if (!line) break;  // at least one line of the block was read
     if (line->empty() || (*line)[0] != '#') break;
     const size_t before = r.currentPos();
-    Status st = readTranslatorComment(c, r);
-    if (st.isOk()) st = readExtractedComment(c, r);
-    if (st.isOk()) st = readReferenceComment(c, r);
-    if (st.isOk()) st = readFlagsComment(c, r);
-    if (st.isOk()) st = readPrevMsgContext(c, r);
-    if (st.isOk()) st = readPrevMsgId(c, r);
+    Status st = readTranslatorComment(c, r, budget);
+    if (st.isOk()) st = readExtractedComment(c, r, budget);
+    if (st.isOk()) st = readReferenceComment(c, r, budget);
+    if (st.isOk()) st = readFlagsComment(c, r, budget);
+    if (st.isOk()) st = readPrevMsgContext(c, r, budget);
+    if (st.isOk()) st = readPrevMsgId(c, r, budget);
     if (st.kind == Status::EndOfText) break;
+    if (st.kind == Status::OverBudget) return st;
     // A pass that read nothing stands on a "#|" line of no known shape.
     if (r.currentPos() == before) return Status::invalid(before);
   }

@@ -43,4 +43,20 @@ std::string decodePoString(std::string_view text) {
   return out;
 }
 
+Status readString(lineReader& r, Pattern continuation, std::string& out, Budget& budget) {
+  const std::string_view first = *r.readLine();
+  if (!budget.Take(first.size())) return Status::overBudget();
+  out = decodePoString(first);
+  for (;;) {
+    auto line = r.readLine();
+    if (!line) return Status::end();
+    if (!Matches(continuation, *line)) {
+      r.unreadLine();
+      return Status::ok();
+    }
+    if (!budget.Take(line->size())) return Status::overBudget();
+    out += decodePoString(*line);
+  }
+}
+
 }  // namespace lexivor::po

@@ -8,33 +8,21 @@ namespace lexivor::po {
 
 namespace {
 
-// The line at the cursor decoded, then every following quoted line appended.
-Status readString(lineReader& r, std::string& out) {
-  out = decodePoString(*r.readLine());
-  for (;;) {
-    auto line = r.readLine();
-    if (!line) return Status::end();
-    if (!Matches(Pattern::String, *line)) {
-      r.unreadLine();
-      return Status::ok();
-    }
-    out += decodePoString(*line);
-  }
-}
-
-Status readKeyword(lineReader& r, Pattern p, std::string& field) {
+Status readKeyword(lineReader& r, Pattern p, std::string& field, Budget& budget) {
   auto line = r.currentLine();
   if (!line) return Status::end();
   if (!Matches(p, *line)) return Status::ok();
-  return readString(r, field);
+  return readString(r, Pattern::String, field, budget);
 }
 
-Status readMsgContext(Message& m, lineReader& r) {
-  return readKeyword(r, Pattern::MsgContext, m.MsgContext);
+Status readMsgContext(Message& m, lineReader& r, Budget& budget) {
+  return readKeyword(r, Pattern::MsgContext, m.MsgContext, budget);
 }
-Status readMsgId(Message& m, lineReader& r) { return readKeyword(r, Pattern::MsgId, m.MsgId); }
-Status readMsgIdPlural(Message& m, lineReader& r) {
-  return readKeyword(r, Pattern::MsgIdPlural, m.MsgIdPlural);
+Status readMsgId(Message& m, lineReader& r, Budget& budget) {
+  return readKeyword(r, Pattern::MsgId, m.MsgId, budget);
+}
+Status readMsgIdPlural(Message& m, lineReader& r, Budget& budget) {
+  return readKeyword(r, Pattern::MsgIdPlural, m.MsgIdPlural, budget);
 }
 
 bool isPoSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
@@ -54,23 +42,28 @@ std::optional<size_t> pluralIndex(std::string_view line) {
   return n;
 }
 
-Status readMsgStrOrPlural(Message& m, lineReader& r) {
+Status readMsgStrOrPlural(Message& m, lineReader& r, Budget& budget) {
   auto line = r.currentLine();
   if (!line) return Status::end();
-  if (Matches(Pattern::MsgStr, *line)) return readString(r, m.MsgStr);
+  if (Matches(Pattern::MsgStr, *line)) return readString(r, Pattern::String, m.MsgStr, budget);
   if (!Matches(Pattern::MsgStrPlural, *line)) return Status::ok();
   auto n = pluralIndex(*line);
   if (!n) return Status::invalid(r.currentPos());
-  if (m.MsgStrPlural.size() < *n + 1) m.MsgStrPlural.resize(*n + 1);
-  return readString(r, m.MsgStrPlural[*n]);
+  if (m.MsgStrPlural.size() < *n + 1) {
+    if (!budget.Take((*n + 1 - m.MsgStrPlural.size()) * sizeof(std::string))) {
+      return Status::overBudget();
+    }
+    m.MsgStrPlural.resize(*n + 1);
+  }
+  return readString(r, Pattern::String, m.MsgStrPlural[*n], budget);
 }
 
 }  // namespace
 
-Status readPoEntry(Message& msg, lineReader& r) {
+Status readPoEntry(Message& msg, lineReader& r, Budget& budget) {
   msg = Message{};
   if (!r.skipBlankLine()) return Status::end();
-  Status st = readPoComment(msg, r);
+  Status st = readPoComment(msg, r, budget);
   if (!st.isOk()) return st;
   for (;;) {
     auto line = r.currentLine();
@@ -78,12 +71,12 @@ Status readPoEntry(Message& msg, lineReader& r) {
     if (isInvalidLine(*line)) return Status::invalid(r.currentPos());
     if (Matches(Pattern::Comment, *line) || Matches(Pattern::Blank, *line)) return Status::ok();
     const size_t before = r.currentPos();
-    st = readMsgContext(msg, r);
-    if (st.isOk()) st = readMsgId(msg, r);
-    if (st.isOk()) st = readMsgIdPlural(msg, r);
-    if (st.isOk()) st = readMsgStrOrPlural(msg, r);
+    st = readMsgContext(msg, r, budget);
+    if (st.isOk()) st = readMsgId(msg, r, budget);
+    if (st.isOk()) st = readMsgIdPlural(msg, r, budget);
+    if (st.isOk()) st = readMsgStrOrPlural(msg, r, budget);
     if (st.kind == Status::EndOfText) return Status::ok();
-    if (st.kind == Status::InvalidLine) return st;
+    if (!st.isOk()) return st;
     // Nothing read: a quoted line with no keyword line before it.
     if (r.currentPos() == before) return Status::invalid(before);
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 
+#include "gettext/budget.h"
 #include "gettext/po/line_reader.h"
 #include "gettext/po/po.h"
 
@@ -15,7 +16,8 @@ inline constexpr std::size_t kMaxPluralIndex = 15;
 // (msgctxt, msgid, msgid_plural, msgstr, msgstr[n], each with its quoted continuation lines, in
 // any order; a later line of a keyword replaces the earlier value). The entry ends before a
 // comment or blank line, or at the end of the text. Gives EndOfText only when no line was left
-// before the entry.
-Status readPoEntry(Message& msg, lineReader& r);
+// before the entry. Every text and list element the entry keeps is charged to the budget first;
+// OverBudget when it cannot cover one.
+Status readPoEntry(Message& msg, lineReader& r, Budget& budget);
 
 }  // namespace lexivor::po

@@ -36,8 +36,10 @@ struct Message : Comment {
 // The header entry's comment block and fields.
 struct Header : Comment, HeaderFields {
   // When msg.MsgId is empty and msg.MsgStr is not: parses msg.MsgStr into the fields, then
-  // replaces this header's comment with msg's. Otherwise leaves the header as it is.
-  void parseHeader(const Message& msg);
+  // replaces this header's comment with msg's. Otherwise leaves the header as it is. Given a
+  // budget, the header lines (see ParseHeaderText) and the comment's copy are charged first;
+  // false when it cannot cover them, with the header half parsed.
+  bool parseHeader(const Message& msg, Budget* budget = nullptr);
 
   bool operator==(const Header&) const = default;
 };

@@ -1,10 +1,64 @@
 #include "gettext/po/reader.h"
 
+#include <utility>
+#include <vector>
+
+#include "gettext/budget_vector.h"
 #include "gettext/po/entry_reader.h"
 #include "gettext/po/line_reader.h"
 #include "common/read_file.h"
 
 namespace lexivor::po {
+
+namespace {
+
+velvane::unexpected<velvane::Error> refused() {
+  return velvane::Fail("gettext: " + std::string(kBudgetExceeded));
+}
+
+class recordBuilder final : public EntryVisitor {
+ public:
+  explicit recordBuilder(std::vector<Message>& out) : out_(out) {}
+
+  // The entry's texts and lists were charged as the reader made them; they move into the record.
+  bool Entry(Message& entry, Budget& budget) override {
+    if (!ReserveOneMore(out_, budget)) return false;
+    out_.push_back(std::move(entry));
+    return true;
+  }
+
+ private:
+  std::vector<Message>& out_;
+};
+
+}  // namespace
+
+velvane::Result<Header> ParseData(std::string_view data, EntryVisitor& visitor, Budget& budget) {
+  if (!budget.Take(lineReader::copyCost(data))) return refused();
+  lineReader r(data);
+  Header header;
+  Message msg;
+  for (;;) {
+    Status st = readPoEntry(msg, r, budget);
+    switch (st.kind) {
+      case Status::Ok:
+        // An entry with an empty msgid is a header entry (taken only when its msgstr is not
+        // empty, so that a block of comments alone changes nothing).
+        if (!msg.MsgId.empty()) {
+          if (!visitor.Entry(msg, budget)) return refused();
+        } else if (!header.parseHeader(msg, &budget)) {
+          return refused();
+        }
+        break;
+      case Status::EndOfText:
+        return header;
+      case Status::InvalidLine:
+        return velvane::Fail("gettext: line " + std::to_string(st.line) + ", invalid line");
+      case Status::OverBudget:
+        return refused();
+    }
+  }
+}
 
 velvane::Result<File> Load(const std::string& path) {
   auto data = velvane::ReadWholeFile(path);
@@ -17,28 +71,13 @@ velvane::Result<File> LoadData(std::string_view data) {
   return LoadData(data, budget);
 }
 
-velvane::Result<File> LoadData(std::string_view data, Budget& /*budget*/) {
-  lineReader r(data);
+velvane::Result<File> LoadData(std::string_view data, Budget& budget) {
   File file;
-  for (;;) {
-    Message msg;
-    Status st = readPoEntry(msg, r);
-    switch (st.kind) {
-      case Status::Ok:
-        // An entry with an empty msgid is a header entry (taken only when its msgstr is not
-        // empty, so that a block of comments alone changes nothing).
-        if (!msg.MsgId.empty()) {
-          file.Messages.push_back(std::move(msg));
-        } else {
-          file.MimeHeader.parseHeader(msg);
-        }
-        break;
-      case Status::EndOfText:
-        return file;
-      case Status::InvalidLine:
-        return velvane::Fail("gettext: line " + std::to_string(st.line) + ", invalid line");
-    }
-  }
+  recordBuilder builder(file.Messages);
+  velvane::Result<Header> header = ParseData(data, builder, budget);
+  if (!header) return velvane::unexpected(header.error());
+  file.MimeHeader = std::move(*header);
+  return file;
 }
 
 }  // namespace lexivor::po

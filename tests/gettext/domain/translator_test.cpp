@@ -1,6 +1,6 @@
-// The MO translator keeps views into the catalogue's bytes rather than records: it must answer
-// every lookup as the records that LoadData makes from the same bytes say, and keep the bytes
-// alive for as long as it lives.
+// The translators keep views into the catalogue's bytes (MO) or copies of keys and translations
+// (PO) rather than records: each must answer every lookup as the records that LoadData makes from
+// the same bytes say, and keep what it answers from alive for as long as it lives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/read_file.h"
 #include "gettext/domain/translator.h"
 #include "gettext/mo/reader.h"
-#include "common/read_file.h"
+#include "gettext/po/reader.h"
 #include "mo_builder.h"
 
 // Bytes asked of operator new in this program so far, to see what one call claims.
@@ -42,30 +43,38 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::moBytes;
 
-// The translations a lookup finds for one record, by the rule of the lookup.
-std::vector<std::string> formsOf(const mo::Message& m) {
+// The translations a lookup finds for one record (MO or PO), by the rule of the lookup.
+template <class Message>
+std::vector<std::string> formsOf(const Message& m) {
   if (!m.MsgIdPlural.empty()) return m.MsgStrPlural;
   if (!m.MsgStr.empty()) return {m.MsgStr};
   return {};
 }
 
-// Every key of the catalogue (the last record of a key counting) finds what its record holds.
-void expectSameAsRecords(const std::string& bytes) {
-  const auto file = mo::LoadData(bytes);
-  const auto tr = newMoTranslator("test.mo", bytes);
+// Every key of the catalogue (the last record of a key counting) finds what its record holds, and
+// the plural rule is the one of the header's language.
+template <class File>
+void expectAnswersAsRecords(const velvane::Result<File>& file,
+                            const velvane::Result<std::shared_ptr<const translator>>& tr) {
   ASSERT_EQ(file.has_value(), tr.has_value());
   if (!file) {
     EXPECT_EQ(file.error().text, tr.error().text);
     return;
   }
-  std::map<std::string, const mo::Message*> last;
-  for (const mo::Message& m : file->Messages) last[makeMapKey(m.MsgContext, m.MsgId)] = &m;
+  std::map<std::string, const typename decltype(File::Messages)::value_type*> last;
+  for (const auto& m : file->Messages) last[makeMapKey(m.MsgContext, m.MsgId)] = &m;
   EXPECT_EQ((*tr)->MessageMap.size(), last.size());
   for (const auto& [key, m] : last) {
     const auto got = (*tr)->findMsgStrPlural(m->MsgContext, m->MsgId);
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), formsOf(*m))
         << ::testing::PrintToString(key);
   }
+  const std::string& language = file->MimeHeader.Language;
+  EXPECT_EQ((*tr)->PluralFormula, plural::Formula(language.empty() ? "??" : language));
+}
+
+void expectSameAsRecords(const std::string& bytes) {
+  expectAnswersAsRecords(mo::LoadData(bytes), newMoTranslator("test.mo", bytes));
 }
 
 void put32(std::string& b, std::size_t at, std::uint32_t v) {
@@ -144,7 +153,8 @@ TEST(MoTranslator, AnswersAsTheRecordsSayForSystemCatalogues) {
 // Entries may share strings. tests/data/mo/shared_strings.mo is 1500 bytes: 40 messages, m00 to
 // m39, whose translations all point at one 600-byte string. Both paths read it.
 TEST(MoTranslator, SharedStringsLoadThroughBothPaths) {
-  const auto bytes = velvane::ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/mo/shared_strings.mo");
+  const auto bytes =
+      velvane::ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/mo/shared_strings.mo");
   ASSERT_TRUE(bytes.has_value()) << bytes.error().text;
   const auto file = mo::LoadData(*bytes);
   ASSERT_TRUE(file.has_value()) << file.error().text;
@@ -287,6 +297,88 @@ TEST(MoTranslator, KeepsItsBytesAlive) {
   EXPECT_EQ((*tr)->PNGettext("", "Hello", "", 0), "Hallo");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 1), "Datei");
   EXPECT_EQ((*tr)->PNGettext("", "file", "files", 2), "Dateien");
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::string poEntries(std::size_t count, std::string_view msgstr) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "msgid \"k" + std::to_string(1000000 + i).substr(1) + "\"\nmsgstr \"";
+    text.append(msgstr).append("\"\n\n");
+  }
+  return text;
+}
+
+// The PO translator keeps only keys and translations, copied from the entries as the reader hands
+// them over: it answers as the records that LoadData makes from the same text say, and nothing of
+// the caller's text is needed once it is made.
+TEST(PoTranslator, AnswersAsTheRecordsSay) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"contexts, plurals, duplicates",
+       "msgid \"\"\nmsgstr \"Language: ru\\n\"\n\n"
+       "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Öffnen\"\n\n"
+       "msgid \"Open\"\nmsgstr \"Offen\"\n\n"
+       "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr \"not a form\"\nmsgstr[2] \"x\"\n\n"
+       "msgid \"one\"\nmsgstr[0] \"no plural msgid\"\nmsgstr \"kept\"\n\n"
+       "msgid \"Dup\"\nmsgstr \"first\"\n\nmsgid \"Dup\"\nmsgstr \"second\"\n\n"
+       "msgid \"Gone\"\nmsgstr \"there\"\n\nmsgid \"Gone\"\nmsgstr \"\"\n\n"
+       "msgid \"long\"\nmsgstr \"" +
+           std::string(40000, 'x') + "\"\n"},
+      {"a header entry without msgstr changes nothing",
+       "msgid \"\"\nmsgstr \"Language: de\\n\"\n\n# c\nmsgid \"\"\nmsgstr \"\"\n\nmsgid "
+       "\"a\"\nmsgstr \"b\""},
+      {"entries over many blocks of texts", poEntries(20000, "a translation of some length")},
+      {"an invalid line after entries", "msgid \"a\"\nmsgstr \"b\"\n\nbad"},
+      {"no entries", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    const auto tr = newPoTranslator("test.po", text);
+    text.assign(text.size(), '#');
+    expectAnswersAsRecords(po::LoadData(c.text), tr);
+  }
+  for (const char* name : {"basic.po", "plural.po", "previous.po", "crlf.po"}) {
+    SCOPED_TRACE(name);
+    const auto text = ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/po/" + name);
+    ASSERT_TRUE(text) << text.error().text;
+    expectAnswersAsRecords(po::LoadData(*text), newPoTranslator(name, *text));
+  }
+}
+
+// What the PO translator keeps is far less than the records: an ordinary catalogue of tiny
+// entries loads under 8 times its size, what a bind of it alone gives above the floor, while
+// texts that make many entries, flags or references for their size are refused there.
+TEST(PoTranslator, BudgetCoversWhatItKeeps) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"ordinary entries", poEntries(3600, "v"), true},
+      {"tiny entries", repeat("msgid \"a\"\n\n", 9000), false},
+      {"a flags line of commas", "#," + std::string(100000, ',') + "\nmsgid \"a\"", false},
+      {"a reference line", "#:" + repeat(" a:1", 25000) + "\nmsgid \"a\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Budget budget(c.text.size(), 0);
+    const auto tr = newPoTranslator("test.po", c.text, budget);
+    if (!c.loads) {
+      EXPECT_EQ(tr ? "loaded" : tr.error().text, "gettext: " + std::string(kBudgetExceeded));
+      continue;
+    }
+    ASSERT_TRUE(tr) << tr.error().text;
+    EXPECT_EQ((*tr)->MessageMap.size(), 3600u);
+  }
 }
 
 }  // namespace

@@ -308,6 +308,53 @@ TEST(LoadData, InvalidLines) {
   }
 }
 
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Texts that make records, lists or copies many times their size are refused where their budget
+// runs out, and only for that: each loads under a bind's floor. An ordinary catalogue of the same
+// size loads under 8 times its size, what a bind of it alone gives above the floor.
+TEST(LoadData, BudgetCoversWhatTheRecordsKeep) {
+  std::string ordinary;
+  for (int i = 0; ordinary.size() < 100000; ++i) {
+    const std::string n = std::to_string(i);
+    ordinary += "#. Shown in the dialog's title bar.\n#: src/dialog.cpp:" + n +
+                "\n#, c-format\nmsgid \"Open the file %s (" + n +
+                ")\"\nmsgstr \"Ouvrir le fichier %s (" + n + ")\"\n\n";
+  }
+  const auto eightTimes = [](const std::string& text) { return 8 * text.size(); };
+  const struct {
+    const char* label;
+    std::string text;
+    std::uint64_t limit;
+    bool loads;
+  } cases[] = {
+      {"tiny entries", Repeat("msgid \"a\"\n\n", 9000), 0, false},
+      {"a flags line of commas", "#," + std::string(100000, ',') + "\nmsgid \"a\"", 0, false},
+      {"a reference line", "#:" + Repeat(" a:1", 25000) + "\nmsgid \"a\"", 0, false},
+      {"plural forms of empty lines", Repeat("msgid \"a\"\nmsgstr[15]\"\"\n\n", 4000), 0, false},
+      {"line feeds only: no line is kept", std::string(100000, '\n'), 1, true},
+      {"carriage returns: the copy without them", Repeat("\r\n", 50000), 99999, false},
+      {"carriage returns within the copy's size", Repeat("\r\n", 50000), 100000, true},
+      {"ordinary entries", ordinary, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Budget budget(0, c.limit != 0 ? c.limit : eightTimes(c.text));
+    const auto file = LoadData(c.text, budget);
+    if (c.loads) {
+      EXPECT_TRUE(file) << file.error().text;
+      continue;
+    }
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().text, "gettext: " + std::string(kBudgetExceeded));
+    EXPECT_TRUE(LoadData(c.text)) << "refused under the floor too";
+  }
+}
+
 TEST(Load, UnreadableFileGivesTheFileSystemError) {
   auto file = Load(kData + "/missing.po");
   ASSERT_FALSE(file);
