@@ -348,7 +348,7 @@ TEST(PoTranslator, AnswersAsTheRecordsSay) {
   }
   for (const char* name : {"basic.po", "plural.po", "previous.po", "crlf.po"}) {
     SCOPED_TRACE(name);
-    const auto text = ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/po/" + name);
+    const auto text = velvane::ReadWholeFile(std::string(VELVANE_TEST_DATA) + "/po/" + name);
     ASSERT_TRUE(text) << text.error().text;
     expectAnswersAsRecords(po::LoadData(*text), newPoTranslator(name, *text));
   }
