@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "gettext/fs/memory_source.h"
 #include "gettext/lookup.h"
 #include "mo_builder.h"
+#include "zip_builder.h"
 
 namespace lexivor {
 namespace {
@@ -330,18 +332,52 @@ TEST(DomainManager, OneBudgetPerBind) {
     bytes.resize(crafted ? bytes.size() : bytes.size() + 120 * 16);
     return MemorySource::Files{{path("l21", ".mo"), bytes}};
   };
+  // 256 kB of PO: entries of 11 bytes keep a record, a key and a slot each, many times their
+  // bytes; entries of 50 bytes keep far less than theirs.
+  auto tinyPoEntries = [](bool crafted) {
+    std::string text = "msgid \"Hello\"\nmsgstr \"Hallo\"\n\n";
+    for (int i = 0; text.size() < 256 * 1024; ++i) {
+      text += crafted ? "msgid \"a\"\n\n"
+                      : "msgid \"message " + std::to_string(i) + "\"\nmsgstr \"Nachricht " +
+                            std::to_string(i) + "\"\n\n";
+    }
+    return MemorySource::Files{{path("l21", ".po"), text}};
+  };
+  // Four locales in an archive of a few kB, each catalogue padded with 512 kB of zero bytes that
+  // deflate to almost nothing: the second one inflated passes the floor.
+  auto inflating = [](bool crafted) {
+    std::vector<testing::zipEntry> entries;
+    for (int l = 18; l < 22; ++l) {
+      std::string mo = moBytes("de", {{"", "Hello", "", {"Hallo"}}});
+      if (crafted) mo.resize(mo.size() + 512 * 1024);
+      entries.push_back({path("l" + std::to_string(l), ".mo"), mo});
+    }
+    return testing::zipBytes(entries, crafted);
+  };
+  using Binder = std::function<void(domainManager&)>;
+  auto inMemory = [](MemorySource::Files files) -> Binder {
+    return [files](domainManager& dm) { dm.BindSource("config", memory(files)); };
+  };
+  auto zipped = [](std::string zip) -> Binder {
+    return [zip](domainManager& dm) { dm.Bind("config", "loc.zip", zip); };
+  };
   struct {
     const char* name;
-    MemorySource::Files crafted, ordinary;
+    Binder crafted, ordinary;
   } cases[] = {
-      {"locales that pass the floor together", manyLocales(true), manyLocales(false)},
-      {"header entries sharing one text", sharedHeader(true), sharedHeader(false)},
+      {"locales that pass the floor together", inMemory(manyLocales(true)),
+       inMemory(manyLocales(false))},
+      {"header entries sharing one text", inMemory(sharedHeader(true)),
+       inMemory(sharedHeader(false))},
+      {"a PO of tiny entries", inMemory(tinyPoEntries(true)), inMemory(tinyPoEntries(false))},
+      {"an archive whose entries inflate past the budget", zipped(inflating(true)),
+       zipped(inflating(false))},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool crafted : {true, false}) {
       domainManager dm("l21", makeEmptyTranslator(), kFloor);
-      dm.BindSource("config", memory(crafted ? c.crafted : c.ordinary));
+      (crafted ? c.crafted : c.ordinary)(dm);
       dm.SetDomain("config");
       // The crafted source's last locale has no translation; the ordinary one's has.
       EXPECT_EQ(dm.PNGettext("", "Hello", "", 0), crafted ? "Hello" : "Hallo") << crafted;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../domain/mo_builder.h"
+#include "../domain/zip_builder.h"
 #include "common/read_file.h"
 #include "gettext/domain/domain_manager.h"
 #include "gettext/fs/dir_source.h"
@@ -76,32 +77,10 @@ velvane::Result<std::string> Load(const Source& source, std::string_view domain,
   return source.LoadMessagesFile(domain, locale, ext, budget);
 }
 
-struct Entry {
-  std::string name;
-  std::string bytes;  // a name ending in "/" is added as a folder
-};
+using Entry = testing::zipEntry;
 
-// Builds an archive with libzip, entries stored uncompressed unless deflate is asked for, so
-// that tests can find and damage an entry's bytes.
 std::string MakeZip(const std::vector<Entry>& entries, bool deflate = false) {
-  TempDir dir;
-  std::string file = dir / "a.zip";
-  int err = 0;
-  zip_t* za = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  EXPECT_NE(za, nullptr);
-  for (const Entry& e : entries) {
-    if (e.name.ends_with("/")) {
-      EXPECT_GE(zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_RAW), 0) << e.name;
-      continue;
-    }
-    zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
-    zip_int64_t idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
-    EXPECT_GE(idx, 0) << e.name;
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
-                             deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-  }
-  EXPECT_EQ(zip_close(za), 0);
-  return ReadBytes(file);
+  return testing::zipBytes(entries, deflate);
 }
 
 using Locales = std::set<std::string>;
