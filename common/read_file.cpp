@@ -59,9 +59,7 @@ Result<int> openRegular(const std::string& path, int flags, mode_t mode,
   return fd.release();
 }
 
-}  // namespace
-
-std::string TooLargeText(std::size_t maxBytes) {
+std::string tooLargeText(std::size_t maxBytes) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   if (maxBytes >= kMiB && maxBytes % kMiB == 0) {
     return "file larger than " + std::to_string(maxBytes / kMiB) + " MiB";
@@ -69,16 +67,14 @@ std::string TooLargeText(std::size_t maxBytes) {
   return "file larger than " + std::to_string(maxBytes) + " bytes";
 }
 
-Result<int> OpenRegularFile(const std::string& path) {
-  return openRegular(path, O_RDONLY, 0, "read");
-}
+}  // namespace
 
 Result<int> OpenRegularFileForWriting(const std::string& path, int flags, mode_t mode) {
   return openRegular(path, flags, mode, "open");
 }
 
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-  auto opened = OpenRegularFile(path);
+  auto opened = openRegular(path, O_RDONLY, 0, "read");
   if (!opened) return unexpected<Error>(std::move(opened.error()));
   const FdCloser fd{*opened};
   // One byte past the bound is enough to know the file is too long; the size given is only a
@@ -108,7 +104,7 @@ Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes)
   } catch (const std::bad_alloc&) {
     return unexpected<Error>(sysError("read", path, ErrnoText(ENOMEM)));
   }
-  if (len > maxBytes) return unexpected<Error>(sysError("read", path, TooLargeText(maxBytes)));
+  if (len > maxBytes) return unexpected<Error>(sysError("read", path, tooLargeText(maxBytes)));
   data.resize(len);
   return data;
 }

@@ -16,23 +16,17 @@ namespace velvane {
 inline constexpr std::size_t kMaxWholeFile = std::size_t{64} << 20;  // 64 MiB, same as a zip entry
 
 // The whole file in one buffer, filled by reads: nothing is mapped, so what the file holds later,
-// truncated or overwritten in place, does not touch the bytes read. Only a regular file is read
-// (opened as OpenRegularFile does); one whose size is given as 0, as /proc gives it, is read to
-// its end. Errors: "open PATH: TEXT" or "read PATH: TEXT" with the platform's text,
-// "read PATH: not a regular file", and "read PATH: file larger than BOUND" (see TooLargeText).
+// truncated or overwritten in place, does not touch the bytes read. The file is opened without
+// blocking, so that a FIFO without a writer is refused at once instead of waited for, and read only
+// when it is a regular file; one whose size is given as 0, as /proc gives it, is read to its end.
+// Errors: "open PATH: TEXT" or "read PATH: TEXT" with the platform's text ("Is a directory" for a
+// directory), "read PATH: not a regular file", and "read PATH: file larger than BOUND", BOUND in
+// MiB when it is a whole number of them, else in bytes.
 Result<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = kMaxWholeFile);
-
-// Opens path for reading without blocking, so that a FIFO without a writer is refused at once
-// instead of waiting for one, and keeps it only when it is a regular file; the descriptor then
-// blocks again. Errors as ReadWholeFile's; a directory gives the platform's "Is a directory".
-Result<int> OpenRegularFile(const std::string& path);
 
 // Opens path for writing with flags (O_WRONLY or O_RDWR, O_CREAT, O_TRUNC...) and mode in the
 // same way: an existing FIFO, device or socket is refused with "open PATH: not a regular file"
 // instead of blocking the open or taking the bytes. Other errors: "open PATH: TEXT".
 Result<int> OpenRegularFileForWriting(const std::string& path, int flags, mode_t mode);
-
-// "file larger than BOUND": BOUND in MiB when it is a whole number of them, else in bytes.
-std::string TooLargeText(std::size_t maxBytes);
 
 }  // namespace velvane

@@ -10,7 +10,10 @@
 // kept, and a table's probe steps. Views into bytes already held are free. A load that would pass
 // the budget fails with kBudgetExceeded, like any load that fails.
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "common/error.h"
 
 namespace lexivor {
 
@@ -23,6 +26,12 @@ inline constexpr std::uint64_t kBudgetFloor = std::uint64_t{64} << 20;
 // The cause a load fails with when its bind's budget runs out.
 inline constexpr std::string_view kBudgetExceeded =
     "strings need more than 8 times the data and more than 64 MiB of memory";
+
+// The error of a load refused for its budget: "gettext: " and kBudgetExceeded, like the readers'
+// format errors.
+inline velvane::unexpected<velvane::Error> BudgetExceeded() {
+  return velvane::Fail("gettext: " + std::string(kBudgetExceeded));
+}
 
 class Budget {
  public:
@@ -42,8 +51,6 @@ class Budget {
     used_ += n;
     return true;
   }
-
-  std::uint64_t Used() const { return used_; }
 
  private:
   std::uint64_t Limit() const {

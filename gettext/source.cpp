@@ -5,10 +5,10 @@
 #include <cerrno>
 
 #include "common/log.h"
+#include "common/read_file.h"
 #include "gettext/fs/dir_source.h"
 #include "gettext/fs/memory_source.h"
 #include "gettext/fs/zip_source.h"
-#include "common/read_file.h"
 
 namespace lexivor {
 

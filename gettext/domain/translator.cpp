@@ -331,9 +331,7 @@ velvane::Result<std::shared_ptr<const translator>> newPoTranslator(std::string_v
   velvane::Result<po::Header> header = po::ParseData(data, builder, budget);
   if (!header) return velvane::unexpected(header.error());
   auto tr = std::make_shared<translator>();
-  if (!builder.fill(tr->MessageMap, budget)) {
-    return velvane::Fail("gettext: " + std::string(kBudgetExceeded));
-  }
+  if (!builder.fill(tr->MessageMap, budget)) return BudgetExceeded();
   tr->MessageMap.keep(std::move(texts));
   tr->PluralFormula = formulaOf(header->Language);
   return tr;

@@ -35,8 +35,9 @@ class messageMap {
   messageMap& operator=(messageMap&&) = default;
 
   // Makes room for n entries at once; adding more still works, at the cost of a rebuild. Given a
-  // budget, the slots and entries allocated are charged first; false, with the map unchanged,
-  // when it cannot cover them.
+  // budget, the slots and entries allocated are charged first, and placing the entries again in
+  // the new slots as add charges it; false when it cannot cover them, and then the map is only
+  // fit to be dropped.
   bool reserve(std::size_t n, Budget* budget = nullptr);
   // Keeps what the views of the entries point into alive as long as the map.
   void keep(std::shared_ptr<const void> owner) { owner_ = std::move(owner); }

@@ -192,7 +192,7 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor, Budget& bud
   if (auto err = TableError(size, f.MsgStrOffset, n)) return FormatError(*err);
 
   // Both tables lie inside the data, so n is bounded by the data's size from here on.
-  if (!visitor.Start(f.MsgIdCount, budget)) return FormatError(kBudgetExceeded);
+  if (!visitor.Start(f.MsgIdCount, budget)) return BudgetExceeded();
   const StringReader strings{data};
   std::string idScratch;
   std::string strScratch;
@@ -219,14 +219,14 @@ Result<File> ParseData(std::string_view data, EntryVisitor& visitor, Budget& bud
     if (idLen == 0) {
       // Entries may share one header text; each is parsed, and charged line by line.
       if (!str.empty() && !ParseHeaderText(f.MimeHeader, str, &budget)) {
-        return FormatError(kBudgetExceeded);
+        return BudgetExceeded();
       }
       continue;
     }
     MessageView entry;
-    if (!SplitEntry(id, str, budget, entry)) return FormatError(kBudgetExceeded);
+    if (!SplitEntry(id, str, budget, entry)) return BudgetExceeded();
     entry.Transient = transient;
-    if (!visitor.Entry(entry, budget)) return FormatError(kBudgetExceeded);
+    if (!visitor.Entry(entry, budget)) return BudgetExceeded();
   }
   return f;
 }

@@ -3,18 +3,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/read_file.h"
 #include "gettext/budget_vector.h"
 #include "gettext/po/entry_reader.h"
 #include "gettext/po/line_reader.h"
-#include "common/read_file.h"
 
 namespace lexivor::po {
 
 namespace {
-
-velvane::unexpected<velvane::Error> refused() {
-  return velvane::Fail("gettext: " + std::string(kBudgetExceeded));
-}
 
 class recordBuilder final : public EntryVisitor {
  public:
@@ -34,7 +30,7 @@ class recordBuilder final : public EntryVisitor {
 }  // namespace
 
 velvane::Result<Header> ParseData(std::string_view data, EntryVisitor& visitor, Budget& budget) {
-  if (!budget.Take(lineReader::copyCost(data))) return refused();
+  if (!budget.Take(lineReader::copyCost(data))) return BudgetExceeded();
   lineReader r(data);
   Header header;
   Message msg;
@@ -45,9 +41,9 @@ velvane::Result<Header> ParseData(std::string_view data, EntryVisitor& visitor, 
         // An entry with an empty msgid is a header entry (taken only when its msgstr is not
         // empty, so that a block of comments alone changes nothing).
         if (!msg.MsgId.empty()) {
-          if (!visitor.Entry(msg, budget)) return refused();
+          if (!visitor.Entry(msg, budget)) return BudgetExceeded();
         } else if (!header.parseHeader(msg, &budget)) {
-          return refused();
+          return BudgetExceeded();
         }
         break;
       case Status::EndOfText:
@@ -55,7 +51,7 @@ velvane::Result<Header> ParseData(std::string_view data, EntryVisitor& visitor, 
       case Status::InvalidLine:
         return velvane::Fail("gettext: line " + std::to_string(st.line) + ", invalid line");
       case Status::OverBudget:
-        return refused();
+        return BudgetExceeded();
     }
   }
 }
